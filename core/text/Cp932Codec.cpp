@@ -1,0 +1,189 @@
+#include "text/Cp932Codec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <memory>
+#include <stdexcept>
+
+namespace nolva {
+namespace {
+
+// ICU's "windows-932" table is IBM's: it rotates the single bytes 0x1A,
+// 0x1C and 0x7F among U+001A, U+001C and U+007F. Windows maps each of these
+// bytes to the code point of the same value, so the rotation is undone
+// after decoding and applied in reverse before encoding.
+char16_t undoIcuControlRotation(char16_t c)
+{
+    switch (c) {
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    case 0x1A: return 0x7F;
+    default: return c;
+    }
+}
+
+char16_t applyIcuControlRotation(char16_t c)
+{
+    switch (c) {
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    case 0x7F: return 0x1A;
+    default: return c;
+    }
+}
+
+// Single bytes Windows decodes that ICU refuses.
+struct SingleByteExtra {
+    unsigned char byte;
+    char16_t character;
+};
+constexpr std::array<SingleByteExtra, 5> singleByteExtras{{
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+}};
+
+constexpr char16_t windowsSubstitute = 0x30FB;
+constexpr char defaultCharacter = '?';
+
+void decodeFallback(const void *, UConverterToUnicodeArgs *args, const char *bytes, int32_t length,
+                    UConverterCallbackReason reason, UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR)
+        return; // reset, close and clone notifications
+    char16_t character = windowsSubstitute;
+    if (length == 1) {
+        for (const auto &extra : singleByteExtras) {
+            if (static_cast<unsigned char>(bytes[0]) == extra.byte)
+                character = extra.character;
+        }
+    }
+    *error = U_ZERO_ERROR;
+    const UChar out = character;
+    ucnv_cbToUWriteUChars(args, &out, 1, 0, error);
+}
+
+void encodeFallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t,
+                    UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    char byte = defaultCharacter;
+    for (const auto &extra : singleByteExtras) {
+        if (codePoint == extra.character)
+            byte = static_cast<char>(extra.byte);
+    }
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
+}
+
+struct ConverterCloser {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter openCp932()
+{
+    UErrorCode error = U_ZERO_ERROR;
+    Converter converter(ucnv_open("windows-932", &error));
+    if (U_FAILURE(error))
+        throw std::runtime_error("the windows-932 converter is missing from ICU");
+    return converter;
+}
+
+void check(UErrorCode error)
+{
+    if (U_FAILURE(error))
+        throw std::runtime_error(std::string("code page 932 conversion failed: ") + u_errorName(error));
+}
+
+// Characters that survive encode then decode unchanged, as one bit each.
+const std::bitset<0x10000> &roundTripCharacters()
+{
+    static const std::bitset<0x10000> characters = [] {
+        std::bitset<0x10000> bits;
+        Converter converter = openCp932();
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<USet, decltype(&uset_close)> set(uset_openEmpty(), &uset_close);
+        ucnv_getUnicodeSet(converter.get(), set.get(), UCNV_ROUNDTRIP_SET, &error);
+        check(error);
+        for (UChar32 c = 0; c < 0x10000; ++c)
+            bits[c] = uset_contains(set.get(), c);
+        for (const auto &extra : singleByteExtras)
+            bits[extra.character] = true;
+        return bits;
+    }();
+    return characters;
+}
+
+} // namespace
+
+std::u16string decodeCp932(std::string_view bytes)
+{
+    Converter converter = openCp932();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), decodeFallback, nullptr, nullptr, nullptr, &error);
+    check(error);
+
+    // Every character of this code page lies in the BMP and takes at least
+    // one byte, so the text never has more code units than the file has bytes.
+    std::u16string text(bytes.size(), u'\0');
+    UChar *target = reinterpret_cast<UChar *>(text.data());
+    const char *source = bytes.data();
+    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
+                   nullptr, true, &error);
+    check(error);
+    text.resize(target - reinterpret_cast<UChar *>(text.data()));
+    for (char16_t &c : text)
+        c = undoIcuControlRotation(c);
+    return text;
+}
+
+std::string encodeCp932(std::u16string_view text)
+{
+    Converter converter = openCp932();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setFallback(converter.get(), true);
+    ucnv_setFromUCallBack(converter.get(), encodeFallback, nullptr, nullptr, nullptr, &error);
+    check(error);
+
+    // At most two bytes per code unit.
+    std::string bytes(text.size() * 2, '\0');
+    char *target = bytes.data();
+    char *const targetLimit = target + bytes.size();
+
+    // The rotation is applied to a small buffer at a time, not to a copy of
+    // the whole text; the converter keeps a surrogate pair split across
+    // chunks.
+    constexpr std::size_t chunkSize = 1 << 14;
+    std::array<UChar, chunkSize> chunk;
+    for (std::size_t at = 0; at < text.size() || at == 0; at += chunkSize) {
+        const std::size_t count = std::min(chunkSize, text.size() - at);
+        for (std::size_t i = 0; i < count; ++i)
+            chunk[i] = applyIcuControlRotation(text[at + i]);
+        const UChar *source = chunk.data();
+        const bool last = at + count >= text.size();
+        ucnv_fromUnicode(converter.get(), &target, targetLimit, &source, source + count, nullptr,
+                         last, &error);
+        check(error);
+        if (last)
+            break;
+    }
+    bytes.resize(target - bytes.data());
+    return bytes;
+}
+
+std::optional<std::size_t> firstCharacterNotInCp932(std::u16string_view text)
+{
+    const auto &representable = roundTripCharacters();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!representable[text[i]])
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace nolva

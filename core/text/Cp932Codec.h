@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nolva {
+
+// Code page 932 as Windows defines it. Decoding never fails: a byte
+// sequence with no character becomes U+30FB. Encoding uses the converter's
+// "similar character" fallbacks and "?" for anything else, so it never
+// fails either.
+std::u16string decodeCp932(std::string_view bytes);
+std::string encodeCp932(std::u16string_view text);
+
+// Index of the first code unit that would not come back unchanged from
+// an encode and decode, or nothing when the whole text survives.
+std::optional<std::size_t> firstCharacterNotInCp932(std::u16string_view text);
+
+} // namespace nolva

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "text/Encoding.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nolva {
+
+// Turns bytes (without their byte-order mark) into UTF-16 text. Nothing
+// when the bytes are no valid text: any invalid UTF-8, or a single byte of
+// UTF-16. ANSI never fails; UTF-16 drops an odd last byte unchecked.
+std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encoding);
+
+// Turns UTF-16 text into bytes; never fails. A lone surrogate becomes
+// U+FFFD in UTF-8 and a similar character or "?" in ANSI.
+std::string encodeText(std::u16string_view text, Encoding encoding);
+
+} // namespace nolva

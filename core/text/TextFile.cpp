@@ -1,0 +1,26 @@
+#include "text/TextFile.h"
+
+#include "text/LineBreaks.h"
+#include "text/TextCodec.h"
+
+namespace nolva {
+
+std::optional<std::u16string> readTextFileContent(std::string_view fileBytes, Encoding encoding)
+{
+    const std::string_view mark = byteOrderMark(encoding);
+    if (!mark.empty() && fileBytes.starts_with(mark))
+        fileBytes.remove_prefix(mark.size());
+    std::optional<std::u16string> text = decodeText(fileBytes, encoding);
+    if (!text)
+        return std::nullopt;
+    return normaliseLineBreaks(std::move(*text));
+}
+
+std::string textFileContent(std::u16string_view text, Encoding encoding)
+{
+    std::string bytes(byteOrderMark(encoding));
+    bytes += encodeText(text, encoding);
+    return bytes;
+}
+
+} // namespace nolva

@@ -1,0 +1,24 @@
+#include "text/LineBreaks.h"
+#include "text/PathName.h"
+
+#include <gtest/gtest.h>
+
+using namespace nolva;
+
+TEST(LineBreaks, EveryBreakBecomesCrLf)
+{
+    EXPECT_EQ(normaliseLineBreaks(u"abc\ndef"), u"abc\r\ndef");
+    EXPECT_EQ(normaliseLineBreaks(u"\r\r\n\n"), u"\r\n\r\n\r\n");
+    EXPECT_EQ(normaliseLineBreaks(u"\n\r"), u"\r\n\r\n");
+    EXPECT_EQ(normaliseLineBreaks(u"end\r"), u"end\r\n");
+    EXPECT_EQ(normaliseLineBreaks(u"a\r\nb"), u"a\r\nb");
+    EXPECT_EQ(normaliseLineBreaks(u""), u"");
+}
+
+TEST(PathName, FileNameIsWhatFollowsTheLastSlash)
+{
+    EXPECT_EQ(fileNameOf(u"/home/u/memo.txt"), u"memo.txt");
+    EXPECT_EQ(fileNameOf(u"memo.txt"), u"memo.txt");
+    EXPECT_EQ(fileNameOf(u"/home/u/a:b\\c.txt"), u"a:b\\c.txt");
+    EXPECT_EQ(fileNameOf(u"/home/u/"), u"");
+}
