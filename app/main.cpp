@@ -1,0 +1,48 @@
+#include "app/AppStyle.h"
+#include "mainwindow/nolvaU.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool displayAvailable()
+{
+    auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("nolva: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "start it inside a desktop session.\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nolva"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+
+    // Qt's own texts (dialog buttons, the overwrite question) in Japanese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    trySetStyle(QStringLiteral("Windows10 Dark"));
+
+    TnolvaF window(NOLVA_RESTORE_SESSION ? TnolvaF::StartMode::RestoreSession : TnolvaF::StartMode::Plain);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,175 @@
+#include "editor/SlotEditor.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+
+class SlotEditorTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QWidget *m_host = nullptr;
+    SlotEditor *m_editor = nullptr;
+
+private slots:
+    void init()
+    {
+        m_host = new QWidget;
+        m_host->resize(300, 200);
+        m_editor = new SlotEditor(QStringLiteral("amem"), m_host);
+        m_editor->widget()->resize(300, 200);
+        m_host->show();
+    }
+    void cleanup() { delete m_host; }
+
+    void lineFromChar_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("line");
+        // ab CR LF cd; "|" marks the position.
+        QTest::newRow("|ab cd") << 0 << 0;
+        QTest::newRow("ab| cd") << 2 << 0;
+        QTest::newRow("ab CR|LF cd") << 3 << 0;
+        QTest::newRow("ab |cd") << 4 << 1;
+        QTest::newRow("ab c|d") << 5 << 1;
+        QTest::newRow("ab cd|") << 6 << 1;
+    }
+    void lineFromChar()
+    {
+        QFETCH(int, position);
+        QFETCH(int, line);
+        m_editor->loadText(QStringLiteral("ab\r\ncd"));
+        QCOMPARE(m_editor->lineFromChar(position), line);
+    }
+
+    void linesOfABCrLfCD()
+    {
+        m_editor->loadText(QStringLiteral("ab\r\ncd"));
+        QCOMPARE(m_editor->lineIndex(0), 0);
+        QCOMPARE(m_editor->lineIndex(1), 4);
+        QCOMPARE(m_editor->lineCount(), 2);
+        QCOMPARE(m_editor->displayLineCount(), 2);
+        QCOMPARE(m_editor->line(1), QStringLiteral("cd"));
+    }
+
+    void caretLineFollowsSelectionStart()
+    {
+        m_editor->loadText(QStringLiteral("ab\r\ncd\r\nef"));
+        m_editor->setSelStart(5);
+        m_editor->setSelLength(4);
+        QCOMPARE(m_editor->lineFromChar(-1), 1);
+        QCOMPARE(m_editor->selStart(), 5);
+        QCOMPARE(m_editor->selLength(), 4);
+        QCOMPARE(m_editor->selText(), QStringLiteral("d\r\ne"));
+    }
+
+    void lineCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("displayCount");
+        QTest::newRow("empty") << QString() << 0 << 1;
+        QTest::newRow("abc") << QStringLiteral("abc") << 1 << 1;
+        QTest::newRow("abc CR LF") << QStringLiteral("abc\r\n") << 1 << 2;
+        QTest::newRow("abc CR LF d") << QStringLiteral("abc\r\nd") << 2 << 2;
+    }
+    void lineCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(int, displayCount);
+        m_editor->loadText(text);
+        QCOMPARE(m_editor->lineCount(), count);
+        QCOMPARE(m_editor->displayLineCount(), displayCount);
+    }
+
+    void textWriteNormalisesBreaksAndKeepsAnEqualText()
+    {
+        QCOMPARE(m_editor->setText(QStringLiteral("abc\ndef")), SlotEditor::TextChange::Replaced);
+        QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
+        m_editor->setSelStart(5);
+        QCOMPARE(m_editor->setText(QStringLiteral("abc\r\ndef")), SlotEditor::TextChange::Unchanged);
+        QCOMPARE(m_editor->selStart(), 5);
+        QCOMPARE(m_editor->setText(QStringLiteral("x\ry")), SlotEditor::TextChange::Replaced);
+        QCOMPARE(m_editor->selStart(), 0);
+        QVERIFY(!m_editor->canUndo());
+    }
+
+    void longLineIsCutTo4096()
+    {
+        m_editor->loadText(QStringLiteral("x\r\n") + QString(5000, u'y'));
+        QCOMPARE(m_editor->line(1), QString(4096, u'y'));
+    }
+
+    void everyCharacterIsKept()
+    {
+        // No-break space, NUL and a lone surrogate survive a load and a read.
+        const QString text = QStringLiteral("a") + QChar(0x00A0) + QChar(0) + QChar(0xD800) + QStringLiteral("\r\nb");
+        m_editor->loadText(text);
+        QCOMPARE(m_editor->text(), text);
+    }
+
+    void selTextReplacesSelectionAndCannotBeUndone()
+    {
+        m_editor->loadText(QStringLiteral("abcd"));
+        m_editor->setSelStart(1);
+        m_editor->setSelLength(2);
+        m_editor->setSelText(QStringLiteral("X\r\nY"));
+        QCOMPARE(m_editor->text(), QStringLiteral("aX\r\nYd"));
+        QCOMPARE(m_editor->selStart(), 5);
+        QVERIFY(!m_editor->canUndo());
+    }
+
+    void wordWrapCountsDisplayLines()
+    {
+        const QString longLine(400, u'x');
+        m_editor->loadText(longLine + QStringLiteral("\r\nend"));
+        m_editor->setWordWrap(true);
+        const int rows = m_editor->displayLineCount();
+        QVERIFY2(rows > 2, qPrintable(QString::number(rows)));
+        const int secondRowStart = m_editor->lineIndex(1);
+        QVERIFY(secondRowStart > 0 && secondRowStart < 400);
+        QCOMPARE(m_editor->lineFromChar(secondRowStart), 1);
+        QCOMPARE(m_editor->lineFromChar(secondRowStart - 1), 0);
+        QCOMPARE(m_editor->lineFromChar(402), rows - 1); // "end" is the last row
+        QCOMPARE(m_editor->lineIndex(rows - 1), 402);
+        QCOMPARE(m_editor->line(0).size() + m_editor->line(1).size() <= 400, true);
+
+        m_editor->setWordWrap(false);
+        QCOMPARE(m_editor->displayLineCount(), 2);
+        QCOMPARE(m_editor->text(), longLine + QStringLiteral("\r\nend"));
+    }
+
+    void positionsInALargeDocument()
+    {
+        QString text;
+        for (int i = 0; i < 100000; ++i)
+            text += QStringLiteral("line %1\r\n").arg(i, 6, 10, QChar(u'0'));
+        m_editor->loadText(text);
+        // Each line is 11 characters and its CR LF.
+        QCOMPARE(m_editor->lineIndex(99999), 99999 * 13);
+        QCOMPARE(m_editor->lineFromChar(99999 * 13 + 3), 99999);
+        QCOMPARE(m_editor->lineCount(), 100000);
+        m_editor->setSelStart(50000 * 13 + 2);
+        QCOMPARE(m_editor->selStart(), 50000 * 13 + 2);
+        QCOMPARE(m_editor->lineFromChar(-1), 50000);
+    }
+
+    void lineScrollMovesTheViewNotTheCaret()
+    {
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("line\r\n");
+        m_editor->loadText(text);
+        m_editor->lineScroll(50);
+        QCOMPARE(m_editor->selStart(), 0);
+        auto *area = qobject_cast<QAbstractScrollArea *>(m_editor->widget());
+        QVERIFY(area);
+        QCOMPARE(area->verticalScrollBar()->value(), 50);
+    }
+};
+
+QTEST_MAIN(SlotEditorTest)
+#include "SlotEditorTest.moc"

@@ -1,0 +1,334 @@
+#include "mainwindow/nolvaU.h"
+
+#include "ModalDriver.h"
+#include "dialogs/TextFileDialog.h"
+#include "editor/SlotEditor.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+// A small file system of its own, to fill up or make read-only.
+class ScratchMount
+{
+public:
+    explicit ScratchMount(const QString &options)
+    {
+        if (!runningAsRoot() || !m_dir.isValid())
+            return;
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+    }
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void remountReadOnly()
+    {
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir.path()});
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class ReadSaveTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TnolvaF> m_window;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QTabWidget *pages() const { return m_window->findChild<QTabWidget *>(QStringLiteral("pc")); }
+    QString label(const char *name) const
+    {
+        return m_window->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+
+    void read(const QString &file, int encodingIndex, QList<ModalDriver::Step> after = {})
+    {
+        ModalDriver driver(QList<ModalDriver::Step>{chooseFile(file, encodingIndex)} + after);
+        m_window->a01rdBClick();
+        QVERIFY(driver.finished());
+    }
+
+    void save(const QString &file, int encodingIndex, QList<ModalDriver::Step> after = {})
+    {
+        ModalDriver driver(QList<ModalDriver::Step>{chooseFile(file, encodingIndex)} + after);
+        m_window->a02svBClick();
+        QVERIFY(driver.finished());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_window = std::make_unique<TnolvaF>(TnolvaF::StartMode::Plain);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void readBindsTheActiveSlot_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encodingIndex");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("A, UTF-8 with LF breaks") << 0 << QByteArray("one\ntwo\n") << 3 << "one\r\ntwo\r\n";
+        QTest::newRow("A, UTF-8 with its mark") << 0 << QByteArray("\xEF\xBB\xBF日本") << 3 << "日本";
+        QTest::newRow("B, ANSI") << 1 << QByteArray("\x93\xFA\x96\x7B\r\n") << 0 << "日本\r\n";
+        QTest::newRow("B, Unicode") << 1 << QByteArray("\xFF\xFEz\0", 4) << 1 << "z";
+        QTest::newRow("A, Big Endian Unicode") << 0 << QByteArray("\xFE\xFF\0z", 4) << 2 << "z";
+    }
+    void readBindsTheActiveSlot()
+    {
+        QFETCH(int, page);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encodingIndex);
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("memo.txt"));
+        writeFile(file, bytes);
+        pages()->setCurrentIndex(page);
+
+        read(file, encodingIndex);
+
+        SlotEditor *editor = page == 0 ? m_window->amem() : m_window->bmem();
+        SlotEditor *other = page == 0 ? m_window->bmem() : m_window->amem();
+        QCOMPARE(editor->text(), text);
+        QCOMPARE(editor->selStart(), 0);
+        QCOMPARE(label(page == 0 ? "a01fnamL" : "b01fnamL"), file);
+        QCOMPARE(page == 0 ? m_window->fileNameA() : m_window->fileNameB(), file);
+        QCOMPARE(pages()->tabText(page), (page == 0 ? QStringLiteral("A:") : QStringLiteral("B:")) +
+                                             QStringLiteral("memo.txt | "));
+        QCOMPARE(other->text(), page == 0 ? QStringLiteral("bmem\r\n") : QStringLiteral("amem\r\n"));
+        QCOMPARE(m_window->optxD()->encodingIndex(), encodingIndex);
+    }
+
+    void readAndSaveOnPageCTouchNoSlot()
+    {
+        const QString file = path(QStringLiteral("memo.txt"));
+        writeFile(file, "text");
+        pages()->setCurrentIndex(2);
+        read(file, 3);
+        save(path(QStringLiteral("out.txt")), 3);
+        QCOMPARE(m_window->amem()->text(), QStringLiteral("amem\r\n"));
+        QCOMPARE(m_window->bmem()->text(), QStringLiteral("bmem\r\n"));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
+    }
+
+    void failedReadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+        QTest::addColumn<int>("encodingIndex");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "missing.txt" << QByteArray() << 3
+                                      << "ファイル %1 は開けません。 No such file or directory ";
+        QTest::newRow("Shift-JIS read as UTF-8")
+            << "sjis.txt" << QByteArray("\x93\xFA\x96\x7B") << 3
+            << "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません.";
+        QTest::newRow("one byte read as Unicode")
+            << "one.txt" << QByteArray("a") << 1
+            << "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません.";
+    }
+    void failedReadChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encodingIndex);
+        QFETCH(QString, message);
+        const QString first = path(QStringLiteral("first.txt"));
+        writeFile(first, "edited later");
+        read(first, 3);
+        m_window->amem()->setText(QStringLiteral("the user's edit"));
+
+        const QString file = path(name);
+        if (!bytes.isEmpty())
+            writeFile(file, bytes);
+        QString shown;
+        read(file, encodingIndex, {answerMessage(&shown, QMessageBox::Ok)});
+
+        QCOMPARE(shown, message.contains(QStringLiteral("%1")) ? message.arg(file) : message);
+        QCOMPARE(m_window->amem()->text(), QStringLiteral("the user's edit"));
+        QCOMPARE(label("a01fnamL"), first);
+        QCOMPARE(m_window->fileNameA(), first);
+        QCOMPARE(pages()->tabText(0), QStringLiteral("A:first.txt | "));
+    }
+
+    void saveProposesThePlaceholderName()
+    {
+        QString proposed;
+        const auto look = [&proposed](QWidget *dialog) {
+            proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        };
+        m_window->svtxD()->setEncodingIndex(3);
+        {
+            ModalDriver driver({expectFileDialog(look, false)});
+            m_window->a02svBClick();
+            QVERIFY(driver.finished());
+        }
+        QCOMPARE(proposed, QStringLiteral("a01fnamL"));
+
+        const QString file = path(QStringLiteral("a01fnamL"));
+        save(file, 3);
+        QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBF" "amem\r\n"));
+        QCOMPARE(label("a01fnamL"), file);
+        QCOMPARE(m_window->fileNameA(), file);
+        QCOMPARE(pages()->tabText(0), QStringLiteral("ページA"));
+    }
+
+    void saveUnderANewNameKeepsThePageCaption()
+    {
+        const QString memo = path(QStringLiteral("memo.txt"));
+        writeFile(memo, "a\nb");
+        read(memo, 3);
+        const QString other = path(QStringLiteral("other.txt"));
+        save(other, 2);
+        QCOMPARE(contentOf(other), QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10));
+        QCOMPARE(label("a01fnamL"), other);
+        QCOMPARE(m_window->fileNameA(), other);
+        QCOMPARE(pages()->tabText(0), QStringLiteral("A:memo.txt | "));
+    }
+
+    void dialogsRememberEncodingAndFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString memo = elsewhere.filePath(QStringLiteral("memo.txt"));
+        writeFile(memo, QByteArray("x\0", 2));
+        read(memo, 1);
+        QCOMPARE(m_window->optxD()->encodingIndex(), 1);
+        {
+            // Cancelled, yet the choice in the list stays.
+            ModalDriver driver({cancelFileDialog(2)});
+            m_window->a01rdBClick();
+        }
+        QCOMPARE(m_window->optxD()->encodingIndex(), 2);
+
+        QString folder;
+        int shownEncoding = -1;
+        const auto look = [&](QWidget *w) {
+            folder = qobject_cast<QFileDialog *>(w)->directory().absolutePath();
+            shownEncoding = w->findChild<QComboBox *>(QStringLiteral("encodingList"))->currentIndex();
+        };
+        pages()->setCurrentIndex(1);
+        ModalDriver driver({expectFileDialog(look, false)});
+        m_window->a02svBClick();
+        QCOMPARE(folder, QDir(elsewhere.path()).absolutePath());
+        QCOMPARE(shownEncoding, 3); // the save dialog keeps its own encoding
+    }
+
+    void ansiSaveAsksBeforeReplacingCharacters()
+    {
+        m_window->amem()->setText(QStringLiteral("ok\r\ncafé"));
+        const QString file = path(QStringLiteral("cafe.txt"));
+        QString question;
+        save(file, 0, {answerMessage(&question, QMessageBox::No)});
+        QVERIFY2(question.contains(QStringLiteral("2 行目")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("「é」")), qPrintable(question));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+
+        save(file, 0, {answerMessage(nullptr, QMessageBox::Yes)});
+        QCOMPARE(contentOf(file), QByteArray("ok\r\ncaf?"));
+    }
+
+    void saveKeepsPermissionsAndSymbolicLinks()
+    {
+        const QString target = path(QStringLiteral("target.txt"));
+        const QString link = path(QStringLiteral("link.txt"));
+        writeFile(target, "old");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(QFile::link(target, link));
+        m_window->amem()->setText(QStringLiteral("new"));
+
+        save(link, 3, {answerMessage(nullptr, QMessageBox::Yes)}); // the overwrite question
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contentOf(target), QByteArray("\xEF\xBB\xBFnew"));
+        QCOMPARE(QFile::permissions(target),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    void saveThatCannotCreateTheFileSaysSo()
+    {
+        ScratchMount mount(QStringLiteral("size=64k"));
+        if (!mount.mounted())
+            QSKIP("needs root to mount a read-only file system");
+        mount.remountReadOnly();
+        const QString file = mount.path(QStringLiteral("new.txt"));
+        QString shown;
+        save(file, 3, {answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(file)), qPrintable(shown));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+        QVERIFY(m_window->fileNameA().isEmpty());
+    }
+
+    void saveOnAFullDiskKeepsTheOldFile()
+    {
+        ScratchMount mount(QStringLiteral("size=64k"));
+        if (!mount.mounted())
+            QSKIP("needs root to mount a small file system");
+        const QString file = mount.path(QStringLiteral("doc.txt"));
+        writeFile(file, "every byte of the old text");
+        m_window->amem()->setText(QString(200000, u'x'));
+
+        QString shown;
+        save(file, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});
+
+        QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("No space left on device")), qPrintable(shown));
+        QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+};
+
+QTEST_MAIN(ReadSaveTest)
+#include "ReadSaveTest.moc"

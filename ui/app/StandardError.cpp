@@ -1,0 +1,19 @@
+#include "app/StandardError.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+QString standardErrorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void showStandardError(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), standardErrorText(message),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("standardError"));
+    box.exec();
+}

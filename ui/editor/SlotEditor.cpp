@@ -1,0 +1,298 @@
+#include "editor/SlotEditor.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int maxLineLength = 4096;
+const QString crLf = QStringLiteral("\r\n");
+
+// The document keeps a line break as U+2029 (one position); callers get CR LF.
+QString withCrLf(QString documentText)
+{
+    return documentText.replace(QChar::ParagraphSeparator, crLf);
+}
+
+QString normalisedBreaks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            result += crLf;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+SlotEditor::SlotEditor(const QString &name, QWidget *parent)
+    : QObject(parent), m_edit(new QPlainTextEdit(parent))
+{
+    setObjectName(name);
+    m_edit->setObjectName(name);
+    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit->setTabChangesFocus(false);
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+QWidget *SlotEditor::widget() const
+{
+    return m_edit;
+}
+
+int SlotEditor::toTextPosition(int documentPosition) const
+{
+    // Each block before the position ends in one break, which counts two.
+    return documentPosition + m_edit->document()->findBlock(documentPosition).blockNumber();
+}
+
+int SlotEditor::toDocumentPosition(int textPosition) const
+{
+    const QTextDocument *doc = m_edit->document();
+    auto textStartOf = [doc](int blockNumber) {
+        return doc->findBlockByNumber(blockNumber).position() + blockNumber;
+    };
+    // Binary search on block numbers: each lookup is logarithmic, so this
+    // stays cheap in a document of millions of lines.
+    int low = 0, high = doc->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (textStartOf(middle) <= textPosition)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    // A position inside a CR LF pair, or past the end, stays on its line.
+    const int offset = std::clamp(textPosition - textStartOf(low), 0, block.length() - 1);
+    return block.position() + offset;
+}
+
+int SlotEditor::rowsIn(const QTextBlock &block) const
+{
+    if (!wordWrap())
+        return 1;
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(m_edit->document()->documentLayout());
+    layout->ensureBlockLayout(block);
+    return std::max(1, block.layout()->lineCount());
+}
+
+int SlotEditor::rowOf(int documentPosition) const
+{
+    const QTextBlock target = m_edit->document()->findBlock(documentPosition);
+    if (!wordWrap())
+        return target.blockNumber();
+    int rows = 0;
+    for (QTextBlock b = m_edit->document()->firstBlock(); b != target; b = b.next())
+        rows += rowsIn(b);
+    rowsIn(target);
+    const QTextLine line = target.layout()->lineForTextPosition(documentPosition - target.position());
+    return rows + (line.isValid() ? line.lineNumber() : 0);
+}
+
+SlotEditor::Row SlotEditor::row(int index) const
+{
+    const QTextDocument *doc = m_edit->document();
+    if (!wordWrap()) {
+        const QTextBlock block = doc->findBlockByNumber(index);
+        return {index, block.position(), block.length() - 1};
+    }
+    int first = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        const int rows = rowsIn(b);
+        if (index < first + rows) {
+            const QTextLine line = b.layout()->lineAt(index - first);
+            if (!line.isValid())
+                return {b.blockNumber(), b.position(), b.length() - 1};
+            const int length = std::min(line.textLength(), b.length() - 1 - line.textStart());
+            return {b.blockNumber(), b.position() + line.textStart(), length};
+        }
+        first += rows;
+    }
+    return {doc->blockCount() - 1, doc->lastBlock().position(), doc->lastBlock().length() - 1};
+}
+
+int SlotEditor::selStart() const
+{
+    return toTextPosition(m_edit->textCursor().selectionStart());
+}
+
+void SlotEditor::setSelStart(int position)
+{
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(toDocumentPosition(position));
+    m_edit->setTextCursor(cursor);
+}
+
+int SlotEditor::selLength() const
+{
+    const QTextCursor cursor = m_edit->textCursor();
+    return toTextPosition(cursor.selectionEnd()) - toTextPosition(cursor.selectionStart());
+}
+
+void SlotEditor::setSelLength(int length)
+{
+    QTextCursor cursor = m_edit->textCursor();
+    const int start = selStart();
+    cursor.setPosition(toDocumentPosition(start));
+    cursor.setPosition(toDocumentPosition(start + std::max(0, length)), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor); // also scrolls the caret into view
+}
+
+QString SlotEditor::selText() const
+{
+    return withCrLf(m_edit->textCursor().selectedText());
+}
+
+void SlotEditor::setSelText(const QString &text)
+{
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.insertText(text);
+    m_edit->setTextCursor(cursor);
+    // This change is not meant to be undone, and an older undo step would
+    // no longer fit the text.
+    m_edit->document()->clearUndoRedoStacks();
+}
+
+QString SlotEditor::text() const
+{
+    // toPlainText() would turn no-break spaces into blanks; the raw text
+    // keeps every character as the user has it.
+    return withCrLf(m_edit->document()->toRawText());
+}
+
+SlotEditor::TextChange SlotEditor::setText(const QString &text)
+{
+    const QString crLfText = normalisedBreaks(text);
+    if (crLfText == this->text())
+        return TextChange::Unchanged;
+    return loadText(crLfText);
+}
+
+SlotEditor::TextChange SlotEditor::loadText(const QString &crLfText)
+{
+    // Text positions are ints; a text they cannot count is refused whole.
+    if (crLfText.size() > std::numeric_limits<int>::max() - 1)
+        return TextChange::TooLarge;
+    m_edit->setPlainText(crLfText); // leaves no undo step behind
+    return TextChange::Replaced;
+}
+
+void SlotEditor::clear()
+{
+    m_edit->setPlainText(QString());
+}
+
+int SlotEditor::displayLineCount() const
+{
+    const QTextDocument *doc = m_edit->document();
+    if (!wordWrap())
+        return doc->blockCount();
+    int rows = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
+        rows += rowsIn(b);
+    return rows;
+}
+
+int SlotEditor::lineCount() const
+{
+    const bool lastLineEmpty = m_edit->document()->lastBlock().length() == 1;
+    return displayLineCount() - (lastLineEmpty ? 1 : 0);
+}
+
+QString SlotEditor::line(int index) const
+{
+    const Row r = row(index);
+    const QTextBlock block = m_edit->document()->findBlockByNumber(r.blockNumber);
+    return block.text().mid(r.start - block.position(), std::min(r.length, maxLineLength));
+}
+
+int SlotEditor::lineFromChar(int position) const
+{
+    const int documentPosition = position < 0 ? m_edit->textCursor().selectionStart()
+                                              : toDocumentPosition(position);
+    return rowOf(documentPosition);
+}
+
+int SlotEditor::lineIndex(int line) const
+{
+    return toTextPosition(row(line).start);
+}
+
+void SlotEditor::lineScroll(int lines)
+{
+    // The vertical scroll bar of this widget counts lines.
+    QScrollBar *bar = m_edit->verticalScrollBar();
+    bar->setValue(bar->value() + lines);
+}
+
+void SlotEditor::scrollCaret()
+{
+    m_edit->ensureCursorVisible();
+}
+
+bool SlotEditor::canUndo() const
+{
+    return m_edit->document()->isUndoAvailable();
+}
+
+void SlotEditor::cutToClipboard()
+{
+    m_edit->cut();
+}
+
+void SlotEditor::pasteFromClipboard()
+{
+    m_edit->paste();
+}
+
+void SlotEditor::clearSelection()
+{
+    m_edit->textCursor().removeSelectedText();
+}
+
+void SlotEditor::selectAll()
+{
+    m_edit->selectAll();
+}
+
+bool SlotEditor::wordWrap() const
+{
+    return m_edit->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void SlotEditor::setWordWrap(bool on)
+{
+    m_edit->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+QFont SlotEditor::font() const
+{
+    return m_edit->font();
+}
+
+void SlotEditor::setFont(const QFont &font)
+{
+    m_edit->setFont(font);
+}
+
+void SlotEditor::setFocus()
+{
+    m_edit->setFocus(Qt::OtherFocusReason);
+}

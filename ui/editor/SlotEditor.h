@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTextBlock;
+class QWidget;
+
+// A document slot's edit control. Every position here is a text position:
+// UTF-16 code units from the start, each line break counted as the two
+// characters CR LF, as the rest of the program counts them. This class is
+// the only code that knows which widget holds the text.
+class SlotEditor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class TextChange { Replaced, Unchanged, TooLarge };
+
+    SlotEditor(const QString &name, QWidget *parent);
+
+    QWidget *widget() const;
+
+    int selStart() const;
+    void setSelStart(int position);
+    int selLength() const;
+    void setSelLength(int length);
+    QString selText() const;
+    void setSelText(const QString &text);
+
+    QString text() const;                  // line breaks as CR LF, nothing added at the end
+    TextChange setText(const QString &text); // normalises breaks; unchanged text keeps the caret
+    TextChange loadText(const QString &crlfText); // replaces even an equal text; caret to 0, no undo
+    void clear();
+
+    int lineCount() const;            // not counting an empty last line
+    int displayLineCount() const;     // counting it; 1 for an empty text
+    QString line(int index) const;    // without its break, cut to 4096 characters
+    int lineFromChar(int position) const; // -1: the line of the caret or selection start
+    int lineIndex(int line) const;
+    void lineScroll(int lines);
+    void scrollCaret();
+
+    bool canUndo() const;
+    void cutToClipboard();
+    void pasteFromClipboard();
+    void clearSelection();
+    void selectAll();
+
+    bool wordWrap() const;
+    void setWordWrap(bool on);
+    QFont font() const;
+    void setFont(const QFont &font);
+    void setFocus();
+
+private:
+    // A line as the user sees it: a whole block, or one display row of it
+    // while word wrap is on.
+    struct Row {
+        int blockNumber;
+        int start;  // document position of its first character
+        int length; // without the block break
+    };
+
+    int toTextPosition(int documentPosition) const;
+    int toDocumentPosition(int textPosition) const;
+    int rowsIn(const QTextBlock &block) const;
+    int rowOf(int documentPosition) const;
+    Row row(int index) const;
+
+    QPlainTextEdit *m_edit;
+};

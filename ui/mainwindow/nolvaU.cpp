@@ -1,0 +1,200 @@
+#include "mainwindow/nolvaU.h"
+
+#include "app/AppFonts.h"
+#include "app/StandardError.h"
+#include "dialogs/TextFileDialog.h"
+#include "editor/SlotEditor.h"
+#include "files/TextFileStore.h"
+#include "mainwindow/FixedPanel.h"
+#include "text/PathName.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int windowFontSize = 20;
+constexpr int fileNameFontSize = 18;
+
+QLabel *makeLabel(const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // a file name is never markup
+    return label;
+}
+
+QPushButton *makeButton(const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
+    : QMainWindow(parent), m_startMode(mode), m_dialogFolder(QDir::currentPath())
+{
+    setObjectName(QStringLiteral("nolvaF"));
+    setWindowTitle(QStringLiteral("nolva"));
+    setFont(japaneseGothicFont(windowFontSize));
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildToolbar(central);
+
+    m_pc = new QTabWidget(central);
+    m_pc->setObjectName(QStringLiteral("pc"));
+    column->addWidget(m_pc);
+    m_slotA = {nullptr, nullptr, nullptr, nullptr, nullptr, &FFileName_a, QStringLiteral("A:"),
+               QStringLiteral("a01fnamL")};
+    m_slotB = {nullptr, nullptr, nullptr, nullptr, nullptr, &FFileName_b, QStringLiteral("B:"),
+               QStringLiteral("b01fnamL")};
+    buildDocumentPage(m_slotA, QStringLiteral("ats"), QStringLiteral("ページA"), true);
+    buildDocumentPage(m_slotB, QStringLiteral("bts"), QStringLiteral("ページB"), false);
+    buildWebPage();
+    m_pc->setCurrentIndex(0);
+    setCentralWidget(central);
+
+    m_optxD = new TextFileDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &m_dialogFolder, this);
+    m_svtxD = new TextFileDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &m_dialogFolder, this);
+
+    setTabOrder(m_a01rdB, m_a02svB);
+    setTabOrder(m_a02svB, m_a03bB);
+    setTabOrder(m_a03bB, m_pc);
+
+    resize(708, 608);
+    FormCreate();
+}
+
+void TnolvaF::buildToolbar(QWidget *central)
+{
+    auto *panel = new FixedPanel(QStringLiteral("a01tP"), {708, 50}, central);
+    central->layout()->addWidget(panel);
+    m_a01rdB = panel->place(makeButton(QStringLiteral("a01rdB"), QStringLiteral("読込(&R)")), {32, 8, 100, 30});
+    m_a02svB = panel->place(makeButton(QStringLiteral("a02svB"), QStringLiteral("保存(&S)")), {160, 8, 100, 30});
+    m_a03bB = panel->place(makeButton(QStringLiteral("a03bB"), QStringLiteral("閉じる(&C)")),
+                           {554, 8, 120, 30}, FixedPanel::Anchor::Right);
+    m_a03bB->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    connect(m_a01rdB, &QPushButton::clicked, this, &TnolvaF::a01rdBClick);
+    connect(m_a02svB, &QPushButton::clicked, this, &TnolvaF::a02svBClick);
+    connect(m_a03bB, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, const QString &caption,
+                                bool labelsFollowRightEdge)
+{
+    const bool isA = pageName == QLatin1String("ats");
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QString letter = isA ? QStringLiteral("a") : QStringLiteral("b");
+    auto *panel = new FixedPanel(letter + QStringLiteral("01P"), {700, 50}, page);
+    column->addWidget(panel);
+    const auto anchor = labelsFollowRightEdge ? FixedPanel::Anchor::Right : FixedPanel::Anchor::Left;
+    const QFont fileNameFont = japaneseGothicFont(fileNameFontSize);
+
+    QLabel *title = panel->place(makeLabel(isA ? QStringLiteral("Label1") : QStringLiteral("Label3"),
+                                           QStringLiteral("ﾌｧｲﾙ名")),
+                                 isA ? QRect(4, 4, 54, 18) : QRect(8, 4, 54, 18));
+    title->setFont(fileNameFont);
+    // Wider than the placeholder needs: the label shows whole paths.
+    slot.fileNameLabel = panel->place(makeLabel(slot.placeholder, slot.placeholder),
+                                      isA ? QRect(72, 4, 620, 18) : QRect(90, 4, 600, 18));
+    slot.fileNameLabel->setFont(fileNameFont);
+    panel->place(makeLabel(isA ? QStringLiteral("Label2") : QStringLiteral("Label4"), QStringLiteral("行")),
+                 isA ? QRect(460, 24, 20, 20) : QRect(408, 24, 20, 20), anchor);
+    slot.lineLabel = panel->place(makeLabel(letter + QStringLiteral("02lnL"), letter + QStringLiteral("02lnL")),
+                                  isA ? QRect(500, 24, 60, 20) : QRect(440, 24, 60, 20), anchor);
+    slot.columnLabel = panel->place(makeLabel(letter + QStringLiteral("03clL"), letter + QStringLiteral("03clL")),
+                                    isA ? QRect(600, 24, 60, 20) : QRect(544, 24, 60, 20), anchor);
+
+    slot.editor = new SlotEditor(isA ? QStringLiteral("amem") : QStringLiteral("bmem"), page);
+    slot.editor->loadText(slot.editor->objectName() + QStringLiteral("\r\n"));
+    column->addWidget(slot.editor->widget());
+    slot.page = page;
+    m_pc->addTab(page, caption);
+}
+
+void TnolvaF::buildWebPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("cts"));
+    m_pc->addTab(page, QStringLiteral("ページC"));
+}
+
+void TnolvaF::FormCreate()
+{
+    FFileName_a.clear();
+    FFileName_b.clear();
+}
+
+DocumentSlot *TnolvaF::activeSlot()
+{
+    if (m_pc->currentWidget() == m_slotA.page)
+        return &m_slotA;
+    if (m_pc->currentWidget() == m_slotB.page)
+        return &m_slotB;
+    return nullptr;
+}
+
+void TnolvaF::bindToFile(DocumentSlot &slot, const QString &path)
+{
+    slot.fileNameLabel->setText(path);
+    *slot.fileNameField = path;
+}
+
+void TnolvaF::a01rdBClick()
+{
+    m_optxD->setFileName(QStringLiteral("*.txt"));
+    if (!m_optxD->execute())
+        return;
+    const QString path = m_optxD->fileName();
+    const nolva::Encoding encoding = nolva::encodingFromIndex(m_optxD->encodingIndex());
+    DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return;
+
+    // A failed read leaves the slot as it was: its text, and its file.
+    const TextFileRead read = readTextFile(path, encoding);
+    if (!read.ok())
+        return showStandardError(this, read.error);
+    if (slot->editor->loadText(read.text) == SlotEditor::TextChange::TooLarge)
+        return showStandardError(this, textTooLargeMessage());
+    bindToFile(*slot, path);
+    const QString fileName = QString::fromStdU16String(nolva::fileNameOf(path.toStdU16String()));
+    m_pc->setTabText(m_pc->indexOf(slot->page), slot->captionPrefix + fileName + QStringLiteral(" | "));
+    slot->editor->lineScroll(slot->editor->lineCount());
+    slot->editor->setFocus();
+}
+
+void TnolvaF::a02svBClick()
+{
+    if (const DocumentSlot *slot = activeSlot())
+        m_svtxD->setFileName(slot->fileNameLabel->text());
+    if (!m_svtxD->execute())
+        return;
+    const QString path = m_svtxD->fileName();
+    const nolva::Encoding encoding = nolva::encodingFromIndex(m_svtxD->encodingIndex());
+    DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return;
+
+    const QString text = slot->editor->text();
+    if (encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, text))
+        return;
+    if (const std::optional<QString> error = writeTextFile(path, text, encoding))
+        return showStandardError(this, *error);
+    bindToFile(*slot, path);
+}
