@@ -2,60 +2,63 @@
 
 #include "text/Cp932Codec.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
-#include <memory>
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace nolva {
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-Converter openUtf8()
-{
-    UErrorCode error = U_ZERO_ERROR;
-    Converter converter(ucnv_open("UTF-8", &error));
-    if (U_FAILURE(error))
-        throw std::runtime_error("the UTF-8 converter is missing from ICU");
-    return converter;
-}
+// ICU's string functions take int32_t lengths; texts are converted in
+// pieces that fit, cut where no character is split.
+constexpr std::size_t pieceSize = 1 << 30;
 
 std::optional<std::u16string> decodeUtf8(std::string_view bytes)
 {
-    Converter converter = openUtf8();
-    UErrorCode error = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     // A UTF-8 text never has more UTF-16 code units than bytes.
     std::u16string text(bytes.size(), u'\0');
-    UChar *target = reinterpret_cast<UChar *>(text.data());
-    const char *source = bytes.data();
-    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
-                   nullptr, true, &error);
-    if (U_FAILURE(error))
-        return std::nullopt;
-    text.resize(target - reinterpret_cast<UChar *>(text.data()));
+    std::size_t written = 0;
+    while (!bytes.empty()) {
+        std::size_t take = std::min(bytes.size(), pieceSize);
+        while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80)
+            --take; // do not start the next piece on a continuation byte
+        UErrorCode error = U_ZERO_ERROR;
+        int32_t length = 0;
+        // U_SENTINEL as substitute: any ill-formed sequence fails the call.
+        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(text.data() + written),
+                             static_cast<int32_t>(text.size() - written), &length, bytes.data(),
+                             static_cast<int32_t>(take), U_SENTINEL, nullptr, &error);
+        if (U_FAILURE(error))
+            return std::nullopt;
+        written += static_cast<std::size_t>(length);
+        bytes.remove_prefix(take);
+    }
+    text.resize(written);
     return text;
 }
 
 std::string encodeUtf8(std::u16string_view text)
 {
-    // ICU's default substitute for this converter is U+FFFD, which is what
-    // a lone surrogate becomes.
-    Converter converter = openUtf8();
-    UErrorCode error = U_ZERO_ERROR;
     std::string bytes(text.size() * 3, '\0');
-    char *target = bytes.data();
-    const UChar *source = reinterpret_cast<const UChar *>(text.data());
-    ucnv_fromUnicode(converter.get(), &target, target + bytes.size(), &source, source + text.size(),
-                     nullptr, true, &error);
-    if (U_FAILURE(error))
-        throw std::runtime_error(std::string("UTF-8 encoding failed: ") + u_errorName(error));
-    bytes.resize(target - bytes.data());
+    std::size_t written = 0;
+    while (!text.empty()) {
+        std::size_t take = std::min(text.size(), pieceSize);
+        if (take < text.size() && text[take - 1] >= 0xD800 && text[take - 1] <= 0xDBFF)
+            --take; // keep a surrogate pair together
+        UErrorCode error = U_ZERO_ERROR;
+        int32_t length = 0;
+        // A lone surrogate is written as U+FFFD.
+        u_strToUTF8WithSub(bytes.data() + written, static_cast<int32_t>(std::min<std::size_t>(bytes.size() - written, INT32_MAX)),
+                           &length, reinterpret_cast<const UChar *>(text.data()), static_cast<int32_t>(take), 0xFFFD,
+                           nullptr, &error);
+        if (U_FAILURE(error))
+            throw std::runtime_error(std::string("UTF-8 encoding failed: ") + u_errorName(error));
+        written += static_cast<std::size_t>(length);
+        text.remove_prefix(take);
+    }
+    bytes.resize(written);
     return bytes;
 }
 

@@ -1,10 +1,13 @@
 #include "mainwindow/nolvaU.h"
 
 #include "ModalDriver.h"
+#include "app/AppStyle.h"
 #include "app/StandardError.h"
 #include "editor/SlotEditor.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -100,6 +103,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.findChild<QPushButton *>(QStringLiteral("a03bB"))->click();
         QVERIFY(!w.isVisible());
+    }
+
+    void unknownStyleNameShowsAnErrorBox()
+    {
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Close)});
+        QVERIFY(!trySetStyle(QStringLiteral("Nowhere Style")));
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("スタイル 'Nowhere Style' が見つかりません"));
+        QVERIFY(trySetStyle(QStringLiteral("Windows10 Dark")));
+        QCOMPARE(QApplication::palette().color(QPalette::Window).lightness() < 80, true);
     }
 
     void standardErrorAddsAFullStop_data()
