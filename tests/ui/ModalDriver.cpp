@@ -115,7 +115,10 @@ ModalDriver::Step answerMessage(QString *text, int button)
         if (text)
             *text = box->text();
         QAbstractButton *b = box->button(static_cast<QMessageBox::StandardButton>(button));
-        QVERIFY(b);
+        if (!b) {
+            QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+            QFAIL(qPrintable(QStringLiteral("the box has no such button: ") + box->text()));
+        }
         QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
     };
 }

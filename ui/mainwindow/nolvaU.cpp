@@ -6,8 +6,10 @@
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
 #include "mainwindow/FixedPanel.h"
-#include "text/PathName.h"
+#include "session/SessionRestore.h"
+#include "session/SessionWriteBack.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +40,8 @@ QPushButton *makeButton(const QString &name, const QString &text)
 } // namespace
 
 TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
-    : QMainWindow(parent), m_startMode(mode), m_dialogFolder(QDir::currentPath())
+    : QMainWindow(parent), m_startMode(mode), m_dialogFolder(QDir::currentPath()),
+      m_sessionPath(QDir::current().filePath(QStringLiteral("nolva.dat"))), m_placement(this)
 {
     setObjectName(QStringLiteral("nolvaF"));
     setWindowTitle(QStringLiteral("nolva"));
@@ -53,10 +56,12 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     m_pc = new QTabWidget(central);
     m_pc->setObjectName(QStringLiteral("pc"));
     column->addWidget(m_pc);
-    m_slotA = {nullptr, nullptr, nullptr, nullptr, nullptr, &FFileName_a, QStringLiteral("A:"),
-               QStringLiteral("a01fnamL")};
-    m_slotB = {nullptr, nullptr, nullptr, nullptr, nullptr, &FFileName_b, QStringLiteral("B:"),
-               QStringLiteral("b01fnamL")};
+    m_slotA.fileNameField = &FFileName_a;
+    m_slotA.captionPrefix = QStringLiteral("A:");
+    m_slotA.placeholder = QStringLiteral("a01fnamL");
+    m_slotB.fileNameField = &FFileName_b;
+    m_slotB.captionPrefix = QStringLiteral("B:");
+    m_slotB.placeholder = QStringLiteral("b01fnamL");
     buildDocumentPage(m_slotA, QStringLiteral("ats"), QStringLiteral("ページA"), true);
     buildDocumentPage(m_slotB, QStringLiteral("bts"), QStringLiteral("ページB"), false);
     buildWebPage();
@@ -124,6 +129,7 @@ void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, con
     slot.editor->loadText(slot.editor->objectName() + QStringLiteral("\r\n"));
     column->addWidget(slot.editor->widget());
     slot.page = page;
+    slot.pages = m_pc;
     m_pc->addTab(page, caption);
 }
 
@@ -138,6 +144,48 @@ void TnolvaF::FormCreate()
 {
     FFileName_a.clear();
     FFileName_b.clear();
+    if (m_startMode == StartMode::RestoreSession) {
+        if (const std::optional<QString> error = restoreSession(m_sessionPath, sessionParts()))
+            showStandardError(this, *error);
+    }
+}
+
+SessionParts TnolvaF::sessionParts()
+{
+    return {&m_placement, &m_slotA, &m_slotB, m_optxD, m_svtxD};
+}
+
+std::optional<QString> TnolvaF::FormClose()
+{
+    return writeBackSession(m_sessionPath, sessionParts(), this);
+}
+
+void TnolvaF::closeEvent(QCloseEvent *event)
+{
+    if (const std::optional<QString> error = FormClose()) {
+        showStandardError(this, *error);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TnolvaF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_placement.frameMayBeKnown();
+}
+
+void TnolvaF::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    m_placement.frameMayBeKnown();
+}
+
+void TnolvaF::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_placement.frameMayBeKnown();
 }
 
 DocumentSlot *TnolvaF::activeSlot()
@@ -147,12 +195,6 @@ DocumentSlot *TnolvaF::activeSlot()
     if (m_pc->currentWidget() == m_slotB.page)
         return &m_slotB;
     return nullptr;
-}
-
-void TnolvaF::bindToFile(DocumentSlot &slot, const QString &path)
-{
-    slot.fileNameLabel->setText(path);
-    *slot.fileNameField = path;
 }
 
 void TnolvaF::a01rdBClick()
@@ -167,14 +209,10 @@ void TnolvaF::a01rdBClick()
         return;
 
     // A failed read leaves the slot as it was: its text, and its file.
-    const TextFileRead read = readTextFile(path, encoding);
-    if (!read.ok())
-        return showStandardError(this, read.error);
-    if (slot->editor->loadText(read.text) == SlotEditor::TextChange::TooLarge)
-        return showStandardError(this, textTooLargeMessage());
-    bindToFile(*slot, path);
-    const QString fileName = QString::fromStdU16String(nolva::fileNameOf(path.toStdU16String()));
-    m_pc->setTabText(m_pc->indexOf(slot->page), slot->captionPrefix + fileName + QStringLiteral(" | "));
+    if (const std::optional<QString> error = slot->loadFile(path, encoding))
+        return showStandardError(this, *error);
+    slot->bindToFile(path, encoding);
+    slot->showFileInCaption(path);
     slot->editor->lineScroll(slot->editor->lineCount());
     slot->editor->setFocus();
 }
@@ -196,5 +234,5 @@ void TnolvaF::a02svBClick()
         return;
     if (const std::optional<QString> error = writeTextFile(path, text, encoding))
         return showStandardError(this, *error);
-    bindToFile(*slot, path);
+    slot->bindToFile(path, encoding);
 }

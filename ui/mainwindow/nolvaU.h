@@ -1,8 +1,12 @@
 #pragma once
 
 #include "mainwindow/DocumentSlot.h"
+#include "mainwindow/WindowPlacement.h"
+#include "session/SessionParts.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -26,19 +30,27 @@ public:
     TextFileDialog *svtxD() const { return m_svtxD; }
     const QString &fileNameA() const { return FFileName_a; }
     const QString &fileNameB() const { return FFileName_b; }
+    WindowPlacement &placement() { return m_placement; }
 
 public slots:
     void a01rdBClick();
     void a02svBClick();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void FormCreate();
+    std::optional<QString> FormClose();
+    SessionParts sessionParts();
     void buildToolbar(QWidget *central);
     void buildDocumentPage(DocumentSlot &slot, const QString &pageName, const QString &caption,
                            bool labelsFollowRightEdge);
     void buildWebPage();
     DocumentSlot *activeSlot();
-    void bindToFile(DocumentSlot &slot, const QString &path);
 
     StartMode m_startMode;
     QPushButton *m_a01rdB = nullptr;
@@ -50,6 +62,8 @@ private:
     QString m_dialogFolder;
     TextFileDialog *m_optxD = nullptr;
     TextFileDialog *m_svtxD = nullptr;
+    QString m_sessionPath; // in the start-up directory, for the whole run
+    WindowPlacement m_placement;
 
     QString FFileName_a;
     QString FFileName_b;

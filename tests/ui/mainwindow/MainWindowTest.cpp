@@ -6,6 +6,10 @@
 #include "editor/SlotEditor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,11 +102,17 @@ private slots:
 
     void closeButtonClosesTheWindow()
     {
+        // Closing writes the session file into the current directory.
+        QTemporaryDir dir;
+        const QString startDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        auto restoreDir = qScopeGuard([&] { QDir::setCurrent(startDir); });
         TnolvaF w(TnolvaF::StartMode::Plain);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.findChild<QPushButton *>(QStringLiteral("a03bB"))->click();
         QVERIFY(!w.isVisible());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("nolva.dat"))));
     }
 
     void unknownStyleNameShowsAnErrorBox()

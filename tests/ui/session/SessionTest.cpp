@@ -1,0 +1,354 @@
+#include "mainwindow/nolvaU.h"
+
+#include "ModalDriver.h"
+#include "dialogs/TextFileDialog.h"
+#include "editor/SlotEditor.h"
+
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+using Mode = TnolvaF::StartMode;
+
+} // namespace
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+
+    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    QString sessionFile() const { return path(QStringLiteral("nolva.dat")); }
+
+    // The session file's text with %DIR% standing for the test folder.
+    void writeSession(const QByteArray &text)
+    {
+        QVERIFY(writeFile(sessionFile(), QByteArray(text).replace("%DIR%", m_dir->path().toUtf8())));
+    }
+
+    static QString label(const TnolvaF &w, const char *name)
+    {
+        return w.findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    static QTabWidget *pages(const TnolvaF &w) { return w.findChild<QTabWidget *>(QStringLiteral("pc")); }
+
+    // Starts a window, answering the one error box the restore may show.
+    std::unique_ptr<TnolvaF> start(Mode mode, QString *error = nullptr)
+    {
+        std::unique_ptr<ModalDriver> driver;
+        if (error)
+            driver = std::make_unique<ModalDriver>(QList<ModalDriver::Step>{answerMessage(error, QMessageBox::Ok)});
+        auto window = std::make_unique<TnolvaF>(mode);
+        window->show();
+        return window;
+    }
+
+private slots:
+    void init()
+    {
+        m_startDir = QDir::currentPath();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(writeFile(path(QStringLiteral("a.txt")), "alpha\r\n"));
+        QVERIFY(writeFile(path(QStringLiteral("b.txt")), "beta"));
+        QVERIFY(writeFile(path(QStringLiteral("sjis.txt")), "\x93\xFA\x96\x7B"));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_startDir);
+        m_dir.reset();
+    }
+
+    void bothBuildsWriteTheBoundsAtClose_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("nolva") << Mode::RestoreSession;
+        QTest::newRow("nolva-plain") << Mode::Plain;
+    }
+    void bothBuildsWriteTheBoundsAtClose()
+    {
+        QFETCH(Mode, mode);
+        auto w = start(mode);
+        w->move(30, 40);
+        w->resize(640, 480);
+        const QRect outer = w->frameGeometry();
+        QVERIFY(w->close());
+        QCOMPARE(contentOf(sessionFile()), QStringLiteral("%1,%2,%3,%4\r\n")
+                                               .arg(outer.top()).arg(outer.left()).arg(outer.height()).arg(outer.width())
+                                               .toLatin1());
+        QCOMPARE(outer.topLeft(), QPoint(30, 40));
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QByteArray>("session"); // empty: no session file at all
+        QTest::addColumn<QString>("textA");
+        QTest::addColumn<QString>("labelA");
+        QTest::addColumn<QString>("textB");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("openEncoding");
+        QTest::addColumn<QString>("error");
+        const QString untouchedA = QStringLiteral("amem\r\n"), untouchedB = QStringLiteral("bmem\r\n");
+        const QString placeholder = QStringLiteral("a01fnamL");
+        QTest::newRow("no file") << QByteArray() << untouchedA << placeholder << untouchedB << 0 << 3 << QString();
+        QTest::newRow("empty file") << QByteArray("") << untouchedA << placeholder << untouchedB << 0 << 3 << QString();
+        QTest::newRow("geometry only") << QByteArray("10,20,400,500\r\n") << untouchedA << placeholder << untouchedB
+                                       << 0 << 3 << QString();
+        QTest::newRow("both slots") << QByteArray("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/b.txt,1,0\r\n")
+                                    << "alpha\r\n" << "%DIR%/a.txt" << QStringLiteral("\u6562\u6174") << 0 << 1
+                                    << QString();
+        QTest::newRow("B only leaves page A showing")
+            << QByteArray("1,2,400,500\r\nBPG,%DIR%/b.txt,3,0\r\n") << untouchedA << placeholder << "beta" << 0 << 3
+            << QString();
+        QTest::newRow("same tag twice") << QByteArray("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nAPG,%DIR%/b.txt,2,0\r\n")
+                                        << QStringLiteral("\u6265\u7461") << "%DIR%/b.txt" << untouchedB << 0 << 2
+                                        << QString();
+        QTest::newRow("lower-case tag") << QByteArray("1,2,400,500\r\napg,%DIR%/a.txt,1,0\r\n") << untouchedA
+                                        << placeholder << untouchedB << 0 << 1 << QString();
+        QTest::newRow("missing document")
+            << QByteArray("1,2,400,500\r\nAPG,%DIR%/gone.txt,3,0\r\n") << untouchedA << placeholder << untouchedB << 0
+            << 3 << "ファイル %DIR%/gone.txt は開けません。 No such file or directory ";
+        QTest::newRow("invalid bytes")
+            << QByteArray("1,2,400,500\r\nAPG,%DIR%/sjis.txt,3,0\r\n") << untouchedA << placeholder << untouchedB << 0
+            << 3 << "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません.";
+        QTest::newRow("mark at the start") << QByteArray("\xEF\xBB\xBF" "1,2,400,500\r\n") << untouchedA << placeholder
+                                           << untouchedB << 0 << 3 << "'\u30FB\uFF7F1' は整数ではありません.";
+        QTest::newRow("trailing empty line")
+            << QByteArray("1,2,400,500\r\nAPG,%DIR%/a.txt,0,0\r\n\r\n") << "alpha\r\n" << "%DIR%/a.txt" << untouchedB
+            << 0 << 0 << "'' は整数ではありません.";
+        QTest::newRow("sjis document read as ANSI")
+            << QByteArray("1,2,400,500\r\nBPG,%DIR%/sjis.txt,0,0\r\n") << untouchedA << placeholder << "日本" << 0 << 0
+            << QString();
+    }
+    void restore()
+    {
+        QFETCH(QByteArray, session);
+        QFETCH(QString, textA);
+        QFETCH(QString, labelA);
+        QFETCH(QString, textB);
+        QFETCH(int, page);
+        QFETCH(int, openEncoding);
+        QFETCH(QString, error);
+        if (!session.isNull())
+            writeSession(session);
+
+        QString shown;
+        auto w = start(Mode::RestoreSession, error.isEmpty() ? nullptr : &shown);
+
+        const QString dir = m_dir->path();
+        QCOMPARE(shown, QString(error).replace(QStringLiteral("%DIR%"), dir));
+        QCOMPARE(w->amem()->text(), textA);
+        QCOMPARE(label(*w, "a01fnamL"), QString(labelA).replace(QStringLiteral("%DIR%"), dir));
+        QCOMPARE(w->fileNameA(), labelA == QLatin1String("a01fnamL") ? QString() : label(*w, "a01fnamL"));
+        QCOMPARE(w->bmem()->text(), textB);
+        QCOMPARE(pages(*w)->currentIndex(), page);
+        QCOMPARE(w->optxD()->encodingIndex(), openEncoding);
+    }
+
+    void restoreSetsBoundsAndCaptions()
+    {
+        writeSession("10,20,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/b.txt,3,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        QCOMPARE(w->frameGeometry(), QRect(20, 10, 500, 400));
+        QCOMPARE(pages(*w)->tabText(0), QStringLiteral("A:a.txt | "));
+        QCOMPARE(pages(*w)->tabText(1), QStringLiteral("B:b.txt | "));
+        QCOMPARE(label(*w, "b01fnamL"), path(QStringLiteral("b.txt")));
+        QCOMPARE(w->fileNameB(), path(QStringLiteral("b.txt")));
+    }
+
+    void geometryStopsAtTheFirstBadField()
+    {
+        writeSession("10,20\r\n");
+        QString shown;
+        auto w = start(Mode::RestoreSession, &shown);
+        QCOMPARE(shown, QStringLiteral("'' は整数ではありません."));
+        QCOMPARE(w->frameGeometry().top(), 10);
+        QCOMPARE(w->size(), QSize(708, 608));
+    }
+
+    void windowOffEveryScreenComesBack()
+    {
+        writeSession("-5000,-9000,400,500\r\n");
+        auto w = start(Mode::RestoreSession);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.intersects(w->frameGeometry()));
+        QCOMPARE(w->frameGeometry().size(), QSize(500, 400));
+    }
+
+    void plainBuildNeverReadsTheSession()
+    {
+        writeSession("10,20,400,500\r\nAPG,%DIR%/a.txt,3,0\r\n");
+        auto w = start(Mode::Plain);
+        QCOMPARE(w->amem()->text(), QStringLiteral("amem\r\n"));
+        QCOMPARE(label(*w, "a01fnamL"), QStringLiteral("a01fnamL"));
+        QVERIFY(w->close());
+        QVERIFY(!contentOf(sessionFile()).contains("APG"));
+    }
+
+    void restoreScrollsToTheRecordedLineWithTheCaretAtTheStart()
+    {
+        QByteArray text;
+        for (int i = 0; i < 100; ++i)
+            text += "line\r\n";
+        QVERIFY(writeFile(path(QStringLiteral("long.txt")), text));
+        writeSession("1,2,400,500\r\nAPG,%DIR%/long.txt,3,57\r\n");
+        auto w = start(Mode::RestoreSession);
+        auto *area = qobject_cast<QAbstractScrollArea *>(w->amem()->widget());
+        QCOMPARE(area->verticalScrollBar()->value(), 57);
+        QCOMPARE(w->amem()->selStart(), 0);
+    }
+
+    void closeWritesEachSlotBackAndRecordsItsLine()
+    {
+        QVERIFY(writeFile(path(QStringLiteral("sjis.txt")), "\x93\xFA\x96\x7B\r\n\x82\xA0"));
+        writeSession("1,2,400,500\r\nAPG,%DIR%/sjis.txt,0,0\r\nBPG,%DIR%/b.txt,3,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        w->amem()->setSelStart(4); // on the second line
+        w->bmem()->setText(QStringLiteral("beta edited"));
+        QCOMPARE(w->svtxD()->encodingIndex(), 3);
+        w->move(5, 6);
+        w->resize(700, 500);
+        const QRect outer = w->frameGeometry();
+
+        QVERIFY(w->close());
+
+        // Read as ANSI, written back in the save dialog's UTF-8.
+        QCOMPARE(contentOf(path(QStringLiteral("sjis.txt"))), QByteArray("\xEF\xBB\xBF日本\r\nあ"));
+        QCOMPARE(contentOf(path(QStringLiteral("b.txt"))), QByteArray("\xEF\xBB\xBF" "beta edited"));
+        QCOMPARE(contentOf(sessionFile()),
+                 QStringLiteral("6,5,%2,%3\r\nAPG,%1/sjis.txt,3,1\r\nBPG,%1/b.txt,3,0\r\n")
+                     .arg(m_dir->path())
+                     .arg(outer.height())
+                     .arg(outer.width())
+                     .toUtf8());
+
+        // The next start puts it all back.
+        auto again = start(Mode::RestoreSession);
+        QCOMPARE(again->amem()->text(), QStringLiteral("日本\r\nあ"));
+        QCOMPARE(again->frameGeometry(), outer);
+    }
+
+    void ansiWriteBackKeepsCharactersByWritingUtf8()
+    {
+        writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,0,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        w->svtxD()->setEncodingIndex(0);
+        w->amem()->setText(QStringLiteral("café"));
+        QVERIFY(w->close());
+        QCOMPARE(contentOf(path(QStringLiteral("a.txt"))), QByteArray("\xEF\xBB\xBF" "café"));
+        QVERIFY(contentOf(sessionFile()).endsWith("/a.txt,3,0\r\n"));
+    }
+
+    void pathCodePage932CannotSpellIsWrittenButNotRecorded()
+    {
+        const QString odd = path(QStringLiteral("café.txt"));
+        QVERIFY(writeFile(odd, "x"));
+        writeSession(QStringLiteral("1,2,400,500\r\nBPG,%DIR%/café.txt,3,0\r\n").toUtf8()); // UTF-8 bytes: no such file
+        auto w = start(Mode::Plain);
+        w->bmem()->setText(QStringLiteral("kept"));
+        // Bind slot B the way a read does.
+        ModalDriver driver({chooseFile(odd, 3)});
+        w->findChild<QTabWidget *>(QStringLiteral("pc"))->setCurrentIndex(1);
+        w->a01rdBClick();
+        w->bmem()->setText(QStringLiteral("edited"));
+        QVERIFY(w->close());
+        QCOMPARE(contentOf(odd), QByteArray("\xEF\xBB\xBF" "edited"));
+        QVERIFY(!contentOf(sessionFile()).contains("BPG"));
+    }
+
+    void fileChangedByAnotherProgramIsNotOverwrittenSilently_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("fileAfterClose");
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::newRow("keep the file") << int(QMessageBox::No) << QByteArray("changed elsewhere") << QByteArray(",1,0\r\n");
+        QTest::newRow("overwrite") << int(QMessageBox::Yes) << QByteArray("\xEF\xBB\xBF" "mine") << QByteArray(",3,0\r\n");
+    }
+    void fileChangedByAnotherProgramIsNotOverwrittenSilently()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, fileAfterClose);
+        QFETCH(QByteArray, recorded);
+        QVERIFY(writeFile(path(QStringLiteral("u16.txt")), QByteArray("\xFF\xFEh\0i\0", 6)));
+        writeSession("1,2,400,500\r\nAPG,%DIR%/u16.txt,1,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        w->amem()->setText(QStringLiteral("mine"));
+        QVERIFY(writeFile(path(QStringLiteral("u16.txt")), "changed elsewhere"));
+
+        QString question;
+        ModalDriver driver({answerMessage(&question, answer)});
+        QVERIFY(w->close());
+        QVERIFY(driver.finished());
+        QVERIFY(question.contains(path(QStringLiteral("u16.txt"))));
+        QCOMPARE(contentOf(path(QStringLiteral("u16.txt"))), fileAfterClose);
+        QVERIFY2(contentOf(sessionFile()).endsWith(recorded), contentOf(sessionFile()).constData());
+    }
+
+    void closeThatCannotWriteKeepsTheWindowOpenAndLosesNothing()
+    {
+        writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/b.txt,3,0\r\n");
+        const QByteArray oldSession = contentOf(sessionFile());
+        auto w = start(Mode::RestoreSession);
+        w->amem()->setText(QStringLiteral("new A"));
+        // Slot B's file is replaced by a folder: it cannot be written back.
+        QVERIFY(QFile::remove(path(QStringLiteral("b.txt"))));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("b.txt")));
+
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!w->close());
+        QVERIFY(driver.finished());
+        QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(path(QStringLiteral("b.txt")))),
+                 qPrintable(shown));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->bmem()->text(), QStringLiteral("beta"));
+        QCOMPARE(contentOf(sessionFile()), oldSession);
+
+        // Once the cause is gone, the close goes through.
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("b.txt")));
+        QVERIFY(w->close());
+        QCOMPARE(contentOf(path(QStringLiteral("b.txt"))), QByteArray("\xEF\xBB\xBF" "beta"));
+    }
+
+    void sessionFileThatIsAFolderStopsTheClose()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("nolva.dat")));
+        auto w = start(Mode::RestoreSession); // a folder is no session file: nothing to restore
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!w->close());
+        QCOMPARE(shown, QStringLiteral("ファイルへのアクセスが拒否されました."));
+    }
+};
+
+QTEST_MAIN(SessionTest)
+#include "SessionTest.moc"

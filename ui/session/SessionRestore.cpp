@@ -1,0 +1,93 @@
+#include "session/SessionRestore.h"
+
+#include "dialogs/TextFileDialog.h"
+#include "editor/SlotEditor.h"
+#include "mainwindow/DocumentSlot.h"
+#include "mainwindow/WindowPlacement.h"
+#include "session/IoMessages.h"
+#include "session/SessionFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <cerrno>
+
+namespace {
+
+// The program writes a few short lines; more than this is no session file
+// of ours, and the restore stops at its first fault long before the end.
+constexpr qint64 mostBytesRead = 16 * 1024 * 1024;
+
+QString toQString(const std::u16string &text)
+{
+    return QString::fromStdU16String(text);
+}
+
+struct StepApplier {
+    SessionParts parts;
+
+    std::optional<QString> operator()(const nolva::SetBound &bound) const
+    {
+        using Which = nolva::SetBound::Which;
+        switch (bound.which) {
+        case Which::Top: parts.placement->setTop(bound.value); break;
+        case Which::Left: parts.placement->setLeft(bound.value); break;
+        case Which::Height: parts.placement->setHeight(bound.value); break;
+        case Which::Width: parts.placement->setWidth(bound.value); break;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> operator()(const nolva::SetOpenEncoding &encoding) const
+    {
+        parts.openDialog->setEncodingIndex(encoding.index);
+        return std::nullopt;
+    }
+
+    std::optional<QString> operator()(const nolva::OpenDocument &document) const
+    {
+        DocumentSlot &slot = document.slot == nolva::SlotTag::A ? *parts.slotA : *parts.slotB;
+        const QString path = toQString(document.path);
+        const nolva::Encoding encoding = nolva::encodingFromIndex(document.encodingIndex);
+        // A document that cannot be loaded leaves its slot unbound and
+        // untouched, so that the write-back at close cannot replace the
+        // file with text that never came from it.
+        if (std::optional<QString> error = slot.loadFile(path, encoding))
+            return error;
+        slot.bindToFile(path, encoding);
+        slot.showFileInCaption(path);
+        slot.editor->lineScroll(document.line);
+        if (document.slot == nolva::SlotTag::A)
+            slot.pages->setCurrentWidget(slot.page);
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+std::optional<QString> restoreSession(const QString &sessionPath, SessionParts parts)
+{
+    if (!QFileInfo(sessionPath).isFile())
+        return std::nullopt;
+    QFile file(sessionPath);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return toQString(nolva::ioErrorMessage(errno));
+    const QByteArray bytes = file.read(mostBytesRead);
+    file.close();
+
+    const nolva::RestorePlan plan = nolva::planRestore(std::string_view(bytes.constData(), bytes.size()));
+    std::optional<QString> error;
+    for (const nolva::RestoreStep &step : plan.steps) {
+        error = std::visit(StepApplier{parts}, step);
+        if (error)
+            break;
+    }
+    parts.placement->keepOnScreen();
+    if (error)
+        return error;
+    if (plan.error)
+        return toQString(*plan.error);
+    return std::nullopt;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "session/SessionParts.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// At close: writes every slot that has a file back to it, in the save
+// dialog's encoding, then records the window and the documents in the
+// session file. Returns the message of the first failure; the session
+// file is then left as it was.
+std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts parts, QWidget *dialogParent);
