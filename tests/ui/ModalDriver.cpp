@@ -26,10 +26,10 @@ ModalDriver::ModalDriver(QList<Step> steps) : m_state(new State)
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        for (const auto &seen : state->handled) {
-            if (seen == modal)
-                return; // still the window an earlier step handled
-        }
+        // Still the window the last step handled. A window handled before
+        // that, active again once a box over it closed, is a new turn.
+        if (!state->handled.isEmpty() && state->handled.constLast() == modal)
+            return;
         state->handled.append(modal);
         if (state->steps.isEmpty()) {
             // Close it, so that a test fails instead of waiting for ever.

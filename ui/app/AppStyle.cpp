@@ -1,5 +1,6 @@
 #include "app/AppStyle.h"
 
+#include "app/ApplicationTitle.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -57,7 +58,7 @@ bool trySetStyle(const QString &name)
             return true;
         }
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
                     QStringLiteral("スタイル '%1' が見つかりません").arg(name), QMessageBox::Close);
     box.exec();
     return false;

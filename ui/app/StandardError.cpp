@@ -1,6 +1,7 @@
 #include "app/StandardError.h"
 
-#include <QCoreApplication>
+#include "app/ApplicationTitle.h"
+
 #include <QMessageBox>
 
 QString standardErrorText(const QString &message)
@@ -12,7 +13,7 @@ QString standardErrorText(const QString &message)
 
 void showStandardError(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), standardErrorText(message),
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), standardErrorText(message),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("standardError"));
     box.exec();

@@ -1,5 +1,7 @@
 #include "editor/SlotEditor.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -40,8 +42,54 @@ QString normalisedBreaks(const QString &text)
 
 } // namespace
 
+// The widget under the adapter, reporting the events the slot handlers need.
+class SlotTextEdit : public QPlainTextEdit
+{
+public:
+    SlotTextEdit(SlotEditor *owner, QWidget *parent) : QPlainTextEdit(parent), m_owner(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_leftPressedHere = true;
+        QPlainTextEdit::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton)
+            return;
+        const bool clicked = m_leftPressedHere && viewport()->rect().contains(event->position().toPoint());
+        m_leftPressedHere = false;
+        if (clicked)
+            emit m_owner->clicked();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->text().isEmpty())
+            emit m_owner->characterTyped(event->text().front());
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        QPlainTextEdit::keyReleaseEvent(event);
+        // X11 reports a held key as release and press pairs; only the
+        // last release is the user letting go.
+        if (!event->isAutoRepeat())
+            emit m_owner->keyReleased(event->key());
+    }
+
+private:
+    SlotEditor *m_owner;
+    bool m_leftPressedHere = false;
+};
+
 SlotEditor::SlotEditor(const QString &name, QWidget *parent)
-    : QObject(parent), m_edit(new QPlainTextEdit(parent))
+    : QObject(parent), m_edit(new SlotTextEdit(this, parent))
 {
     setObjectName(name);
     m_edit->setObjectName(name);
@@ -295,4 +343,9 @@ void SlotEditor::setFont(const QFont &font)
 void SlotEditor::setFocus()
 {
     m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void SlotEditor::insertAsTyped(const QString &text)
+{
+    m_edit->insertPlainText(text);
 }

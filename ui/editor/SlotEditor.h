@@ -54,7 +54,20 @@ public:
     void setFont(const QFont &font);
     void setFocus();
 
+    // Inserts text at the caret as if the user had typed it: it can be undone.
+    void insertAsTyped(const QString &text);
+
+signals:
+    // The left button pressed on the control and released over it.
+    void clicked();
+    // A typed character, before the control acts on it.
+    void characterTyped(QChar character);
+    // A key let go, after the control has acted on it. A held key that
+    // repeats reports one release, at the end.
+    void keyReleased(int key);
+
 private:
+
     // A line as the user sees it: a whole block, or one display row of it
     // while word wrap is on.
     struct Row {

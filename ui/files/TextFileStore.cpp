@@ -1,9 +1,9 @@
 #include "files/TextFileStore.h"
 
+#include "app/ApplicationTitle.h"
 #include "text/Cp932Codec.h"
 #include "text/TextFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -88,7 +88,7 @@ bool confirmAnsiSubstitutes(QWidget *parent, const QString &text)
             .arg(line)
             .arg(character)
             .arg(QString::number(codePoint, 16).toUpper().rightJustified(4, u'0'));
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+    QMessageBox box(QMessageBox::Question, applicationTitle(), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("ansiQuestion"));
     box.setDefaultButton(QMessageBox::No);

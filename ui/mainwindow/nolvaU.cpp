@@ -3,11 +3,13 @@
 #include "app/AppFonts.h"
 #include "app/StandardError.h"
 #include "dialogs/TextFileDialog.h"
+#include "dialogs/gotoU.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
 #include "mainwindow/FixedPanel.h"
 #include "session/SessionRestore.h"
 #include "session/SessionWriteBack.h"
+#include "text/Indentation.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -70,6 +74,12 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
 
     m_optxD = new TextFileDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &m_dialogFolder, this);
     m_svtxD = new TextFileDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &m_dialogFolder, this);
+
+    connect(m_slotA.editor, &SlotEditor::clicked, this, &TnolvaF::amemClick);
+    connect(m_slotA.editor, &SlotEditor::characterTyped, this, &TnolvaF::amemKeyPress);
+    connect(m_slotA.editor, &SlotEditor::keyReleased, this, &TnolvaF::amemKeyUp);
+    connect(m_slotB.editor, &SlotEditor::clicked, this, &TnolvaF::bmemClick);
+    connect(m_slotB.editor, &SlotEditor::keyReleased, this, &TnolvaF::bmemKeyUp);
 
     setTabOrder(m_a01rdB, m_a02svB);
     setTabOrder(m_a02svB, m_a03bB);
@@ -235,4 +245,73 @@ void TnolvaF::a02svBClick()
     if (const std::optional<QString> error = writeTextFile(path, text, encoding))
         return showStandardError(this, *error);
     slot->bindToFile(path, encoding);
+}
+
+void TnolvaF::DispRowCol()
+{
+    const DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return;
+    const int start = slot->editor->selStart();
+    const int line = slot->editor->lineFromChar(start);
+    const int column = start - slot->editor->lineIndex(line);
+    slot->lineLabel->setText(QString::number(line + 1));
+    slot->columnLabel->setText(QString::number(column));
+}
+
+void TnolvaF::amemClick()
+{
+    DispRowCol();
+}
+
+void TnolvaF::bmemClick()
+{
+    DispRowCol();
+}
+
+void TnolvaF::bmemKeyUp(int)
+{
+    DispRowCol();
+}
+
+void TnolvaF::amemKeyPress(QChar key)
+{
+    if (key != u'\r')
+        return;
+    // Before the line break goes in: the line the caret is on now. A held
+    // Enter takes it anew at every repeat.
+    m_enterTypedInA = true;
+    IGL = m_slotA.editor->lineFromChar(-1);
+    SPC = QString(static_cast<qsizetype>(nolva::leadingBlankCount(m_slotA.editor->line(IGL).toStdU16String())), u' ');
+}
+
+void TnolvaF::amemKeyUp(int key)
+{
+    DispRowCol();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    // Only the release of an Enter typed here: one that went down in a
+    // dialog now closed would put old blanks into the text.
+    const bool typedHere = std::exchange(m_enterTypedInA, false);
+    if (typedHere && !SPC.isEmpty() && m_slotA.columnLabel->text() == QLatin1String("0"))
+        m_slotA.editor->insertAsTyped(SPC);
+}
+
+void TnolvaF::acGotoExecute()
+{
+    TgotoF dialog(this);
+    DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return;
+    IGL = slot->editor->lineFromChar(-1);
+    IML = slot->editor->displayLineCount();
+    // The box starts at the current line, so that Enter at once stays there.
+    dialog.SetGotoLine(IGL + 1);
+    dialog.setLineCount(IML);
+    dialog.showLines(IGL + 1, IML);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    slot->editor->setSelLength(0);
+    slot->editor->setSelStart(slot->editor->lineIndex(dialog.GotoLine() - 1));
+    slot->editor->scrollCaret();
 }

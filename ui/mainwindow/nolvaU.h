@@ -35,6 +35,7 @@ public:
 public slots:
     void a01rdBClick();
     void a02svBClick();
+    void acGotoExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -43,6 +44,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void DispRowCol();
+    void amemClick();
+    void amemKeyPress(QChar key);
+    void amemKeyUp(int key);
+    void bmemClick();
+    void bmemKeyUp(int key);
+
     void FormCreate();
     std::optional<QString> FormClose();
     SessionParts sessionParts();
@@ -70,4 +78,6 @@ private:
     int IGL = 0;
     int IML = 0;
     QString SPC;
+    // An Enter went down in slot A and has not come up yet.
+    bool m_enterTypedInA = false;
 };

@@ -1,5 +1,6 @@
 #include "session/SessionWriteBack.h"
 
+#include "app/ApplicationTitle.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
@@ -8,7 +9,6 @@
 #include "session/IoMessages.h"
 #include "text/Cp932Codec.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -24,7 +24,7 @@ QString ioError(int errorNumber)
 
 bool userAllowsOverwrite(QWidget *parent, const QString &path)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
                     QStringLiteral("ファイル %1 は、最後に読み込みまたは保存した後でほかのプログラムによって変更されています。\n"
                                    "このドキュメントの内容で上書きしますか?\n"
                                    "「いいえ」を選ぶと、ディスク上のファイルをそのまま残します。")
