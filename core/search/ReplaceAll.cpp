@@ -1,0 +1,78 @@
+#include "search/ReplaceAll.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <vector>
+
+namespace nolva {
+
+char16_t upperCodeUnit(char16_t c)
+{
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> upper{};
+        for (UChar32 unit = 0; unit < 0x10000; ++unit) {
+            const UChar32 mapped = u_toupper(unit);
+            upper[unit] = static_cast<char16_t>(mapped <= 0xFFFF ? mapped : unit);
+        }
+        return upper;
+    }();
+    return table[c];
+}
+
+namespace {
+
+std::vector<std::size_t> exactOccurrences(std::u16string_view text, std::u16string_view find)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t at = text.find(find); at != std::u16string_view::npos; at = text.find(find, at + find.size()))
+        positions.push_back(at);
+    return positions;
+}
+
+std::vector<std::size_t> upperCaseOccurrences(std::u16string_view text, std::u16string_view find)
+{
+    std::u16string upperFind(find);
+    for (char16_t &c : upperFind)
+        c = upperCodeUnit(c);
+    std::vector<std::size_t> positions;
+    const std::size_t last = text.size() - find.size();
+    for (std::size_t at = 0; at <= last;) {
+        std::size_t k = 0;
+        while (k < upperFind.size() && upperCodeUnit(text[at + k]) == upperFind[k])
+            ++k;
+        if (k == upperFind.size()) {
+            positions.push_back(at);
+            at += find.size();
+        } else {
+            ++at;
+        }
+    }
+    return positions;
+}
+
+} // namespace
+
+std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
+                                         std::u16string_view replacement, bool matchCase)
+{
+    if (findText.empty() || text.size() < findText.size())
+        return std::nullopt;
+    const std::vector<std::size_t> positions =
+        matchCase ? exactOccurrences(text, findText) : upperCaseOccurrences(text, findText);
+    if (positions.empty())
+        return std::nullopt;
+
+    std::u16string result;
+    result.reserve(text.size() - positions.size() * findText.size() + positions.size() * replacement.size());
+    std::size_t copied = 0;
+    for (std::size_t at : positions) {
+        result.append(text.substr(copied, at - copied));
+        result.append(replacement);
+        copied = at + findText.size();
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+} // namespace nolva

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nolva {
+
+// Every occurrence of the find text replaced, in one left-to-right pass
+// that never overlaps occurrences nor searches a replacement again. With
+// case not to match, both texts are compared upper-cased code unit by code
+// unit (a mapping that never changes a length: ß stays ß), and the
+// replacement goes into the text as it was. Nothing when there is no
+// occurrence (or the find text is empty).
+std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
+                                         std::u16string_view replacement, bool matchCase);
+
+// The upper-case form of one code unit, or the code unit itself where its
+// upper case is not one code unit.
+char16_t upperCodeUnit(char16_t c);
+
+} // namespace nolva
