@@ -25,8 +25,17 @@ QString withCrLf(QString documentText)
 
 QString normalisedBreaks(const QString &text)
 {
+    qsizetype lonely = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        else if (text[i] == u'\r' || text[i] == u'\n')
+            ++lonely;
+    }
+    if (lonely == 0)
+        return text; // shared, not copied
     QString result;
-    result.reserve(text.size());
+    result.reserve(text.size() + lonely);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
@@ -97,6 +106,7 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent)
     m_edit->setTabChangesFocus(false);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] { m_textCacheValid = false; });
 }
 
 QWidget *SlotEditor::widget() const
@@ -222,7 +232,11 @@ QString SlotEditor::text() const
 {
     // toPlainText() would turn no-break spaces into blanks; the raw text
     // keeps every character as the user has it.
-    return withCrLf(m_edit->document()->toRawText());
+    if (!m_textCacheValid) {
+        m_textCache = withCrLf(m_edit->document()->toRawText());
+        m_textCacheValid = true;
+    }
+    return m_textCache;
 }
 
 SlotEditor::TextChange SlotEditor::setText(const QString &text)
@@ -230,7 +244,18 @@ SlotEditor::TextChange SlotEditor::setText(const QString &text)
     const QString crLfText = normalisedBreaks(text);
     if (crLfText == this->text())
         return TextChange::Unchanged;
-    return loadText(crLfText);
+    if (crLfText.size() > std::numeric_limits<int>::max() - 1)
+        return TextChange::TooLarge;
+    // One edit over the whole text: a single undo step, and the history
+    // before it stays.
+    QTextCursor cursor(m_edit->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(crLfText);
+    cursor.endEditBlock();
+    cursor.setPosition(0);
+    m_edit->setTextCursor(cursor);
+    return TextChange::Replaced;
 }
 
 SlotEditor::TextChange SlotEditor::loadText(const QString &crLfText)

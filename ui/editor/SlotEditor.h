@@ -30,7 +30,9 @@ public:
     void setSelText(const QString &text);
 
     QString text() const;                  // line breaks as CR LF, nothing added at the end
-    TextChange setText(const QString &text); // normalises breaks; unchanged text keeps the caret
+    // Normalises breaks; an equal text changes nothing, caret included.
+    // Otherwise one step the user can undo; the caret goes to 0.
+    TextChange setText(const QString &text);
     TextChange loadText(const QString &crlfText); // replaces even an equal text; caret to 0, no undo
     void clear();
 
@@ -83,4 +85,8 @@ private:
     Row row(int index) const;
 
     QPlainTextEdit *m_edit;
+    // The text as text() gives it, kept until the document changes: a
+    // repeated search must not copy a big document every time.
+    mutable QString m_textCache;
+    mutable bool m_textCacheValid = false;
 };

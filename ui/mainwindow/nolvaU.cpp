@@ -2,11 +2,13 @@
 
 #include "app/AppFonts.h"
 #include "app/StandardError.h"
+#include "dialogs/FindReplaceDialog.h"
 #include "dialogs/TextFileDialog.h"
 #include "dialogs/gotoU.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
 #include "mainwindow/FixedPanel.h"
+#include "search/SlotSearch.h"
 #include "session/SessionRestore.h"
 #include "session/SessionWriteBack.h"
 #include "text/Indentation.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -74,6 +77,13 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
 
     m_optxD = new TextFileDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &m_dialogFolder, this);
     m_svtxD = new TextFileDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &m_dialogFolder, this);
+
+    m_FindDlg = new FindReplaceDialog(FindReplaceDialog::Kind::Find, QStringLiteral("FindDlg"), this);
+    m_FindDlg->setFindText(QStringLiteral("時間"));
+    m_ReplaceDlg = new FindReplaceDialog(FindReplaceDialog::Kind::Replace, QStringLiteral("ReplaceDlg"), this);
+    connect(m_FindDlg, &FindReplaceDialog::find, this, &TnolvaF::FindDlgFind);
+    connect(m_ReplaceDlg, &FindReplaceDialog::find, this, &TnolvaF::ReplaceDlgFind);
+    connect(m_ReplaceDlg, &FindReplaceDialog::replace, this, &TnolvaF::ReplaceDlgReplace);
 
     connect(m_slotA.editor, &SlotEditor::clicked, this, &TnolvaF::amemClick);
     connect(m_slotA.editor, &SlotEditor::characterTyped, this, &TnolvaF::amemKeyPress);
@@ -314,4 +324,69 @@ void TnolvaF::acGotoExecute()
     slot->editor->setSelLength(0);
     slot->editor->setSelStart(slot->editor->lineIndex(dialog.GotoLine() - 1));
     slot->editor->scrollCaret();
+}
+
+void TnolvaF::acFindExecute()
+{
+    m_FindDlg->execute();
+}
+
+void TnolvaF::acFindNextExecute()
+{
+    if (m_FindDlg->findText().isEmpty())
+        return acFindExecute();
+    FindDlgFind();
+}
+
+void TnolvaF::acReplaceExecute()
+{
+    m_ReplaceDlg->execute();
+}
+
+void TnolvaF::FindDlgFind()
+{
+    searchAndSelect(*m_FindDlg);
+}
+
+void TnolvaF::ReplaceDlgFind()
+{
+    searchAndSelect(*m_ReplaceDlg);
+}
+
+void TnolvaF::searchAndSelect(const FindReplaceDialog &settings)
+{
+    DocumentSlot *slot = activeSlot();
+    const SlotSearchResult result =
+        searchSlot(slot ? slot->editor : nullptr, settings.findText(), settings.matchCase(), settings.down());
+    switch (result.kind) {
+    case SlotSearchResult::Kind::BadFindText:
+        return showStandardError(this, result.message);
+    case SlotSearchResult::Kind::NotFound: {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), notFoundMessage(settings.findText()),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("notFound"));
+        box.exec();
+        return;
+    }
+    case SlotSearchResult::Kind::Found:
+        activateWindow(); // the focus goes back to the control that had it
+        slot->editor->setSelStart(result.position);
+        slot->editor->setSelLength(result.length);
+        return;
+    }
+}
+
+void TnolvaF::ReplaceDlgReplace()
+{
+    DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return;
+    const FindReplaceDialog &settings = *m_ReplaceDlg;
+    if (!settings.replaceAllPressed()) {
+        replaceSelection(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase());
+        return;
+    }
+    if (const std::optional<QString> error =
+            replaceAllInSlot(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase()))
+        showStandardError(this, *error);
 }

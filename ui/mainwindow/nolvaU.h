@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class FindReplaceDialog;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -28,6 +29,8 @@ public:
     SlotEditor *bmem() const { return m_slotB.editor; }
     TextFileDialog *optxD() const { return m_optxD; }
     TextFileDialog *svtxD() const { return m_svtxD; }
+    FindReplaceDialog *FindDlg() const { return m_FindDlg; }
+    FindReplaceDialog *ReplaceDlg() const { return m_ReplaceDlg; }
     const QString &fileNameA() const { return FFileName_a; }
     const QString &fileNameB() const { return FFileName_b; }
     WindowPlacement &placement() { return m_placement; }
@@ -36,6 +39,12 @@ public slots:
     void a01rdBClick();
     void a02svBClick();
     void acGotoExecute();
+    void acFindExecute();
+    void acFindNextExecute();
+    void acReplaceExecute();
+    void FindDlgFind();
+    void ReplaceDlgFind();
+    void ReplaceDlgReplace();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +59,8 @@ private:
     void amemKeyUp(int key);
     void bmemClick();
     void bmemKeyUp(int key);
+
+    void searchAndSelect(const FindReplaceDialog &settings);
 
     void FormCreate();
     std::optional<QString> FormClose();
@@ -70,6 +81,8 @@ private:
     QString m_dialogFolder;
     TextFileDialog *m_optxD = nullptr;
     TextFileDialog *m_svtxD = nullptr;
+    FindReplaceDialog *m_FindDlg = nullptr;
+    FindReplaceDialog *m_ReplaceDlg = nullptr;
     QString m_sessionPath; // in the start-up directory, for the whole run
     WindowPlacement m_placement;
 

@@ -1,6 +1,7 @@
 #include "editor/SlotEditor.h"
 
 #include <QAbstractScrollArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -94,7 +95,11 @@ private slots:
         QCOMPARE(m_editor->selStart(), 5);
         QCOMPARE(m_editor->setText(QStringLiteral("x\ry")), SlotEditor::TextChange::Replaced);
         QCOMPARE(m_editor->selStart(), 0);
-        QVERIFY(!m_editor->canUndo());
+        QCOMPARE(m_editor->text(), QStringLiteral("x\r\ny"));
+        // The whole change is one step back, to the text before it.
+        QVERIFY(m_editor->canUndo());
+        qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo();
+        QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
     }
 
     void longLineIsCutTo4096()
