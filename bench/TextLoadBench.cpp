@@ -5,7 +5,8 @@
 #include "files/TextFileStore.h"
 #include "text/TextFile.h"
 
-#include <QApplication>
+#include "BenchSamples.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -13,35 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Japanese prose with some ASCII, in lines of about 60 characters.
-std::u16string sampleText(std::size_t utf16Units)
-{
-    const std::u16string line = u"吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。 ASCII text 12345\r\n";
-    std::u16string text;
-    text.reserve(utf16Units + line.size());
-    while (text.size() < utf16Units)
-        text += line;
-    return text;
-}
-
-struct Sample {
-    nolva::Encoding encoding;
-    std::string bytes;
-};
-
-const Sample &sample(nolva::Encoding encoding)
-{
-    // 50 MB of UTF-8 and 20 MB of code page 932.
-    static const Sample utf8{nolva::Encoding::Utf8, nolva::textFileContent(sampleText(20'000'000), nolva::Encoding::Utf8)};
-    static const Sample ansi{nolva::Encoding::Ansi, nolva::textFileContent(sampleText(11'000'000), nolva::Encoding::Ansi)};
-    static const Sample utf16{nolva::Encoding::Utf16Le, nolva::textFileContent(sampleText(10'000'000), nolva::Encoding::Utf16Le)};
-    switch (encoding) {
-    case nolva::Encoding::Utf8: return utf8;
-    case nolva::Encoding::Ansi: return ansi;
-    default: return utf16;
-    }
-}
 
 void decode(benchmark::State &state)
 {
@@ -87,11 +59,3 @@ BENCHMARK(readIntoSlot)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

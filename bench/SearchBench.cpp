@@ -1,0 +1,78 @@
+// Find Next and Replace All in a 50 MB document, through the same calls the
+// dialogs make.
+
+#include "BenchSamples.h"
+#include "editor/SlotEditor.h"
+#include "search/SlotSearch.h"
+
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// About 20 million characters (50 MB as UTF-8), with one rare word near
+// the end, and "ASCII" once a line: about 230,000 times.
+struct BigDocument {
+    QWidget host;
+    SlotEditor editor{QStringLiteral("amem"), &host};
+    BigDocument()
+    {
+        std::u16string text = sampleText(20'000'000);
+        text.insert(text.size() - 100, u"まれな言葉");
+        editor.loadText(QString::fromStdU16String(text));
+    }
+};
+
+BigDocument &document()
+{
+    static BigDocument big;
+    return big;
+}
+
+void findNext(benchmark::State &state, const QString &findText)
+{
+    BigDocument &big = document();
+    for (auto _ : state) {
+        big.editor.setSelStart(0);
+        const SlotSearchResult result = searchSlot(&big.editor, findText, false, true);
+        state.counters["position"] = result.position;
+    }
+}
+BENCHMARK_CAPTURE(findNext, hitNearTheEnd, QStringLiteral("まれな言葉"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findNext, notFound, QStringLiteral("見つからない"))->Unit(benchmark::kMillisecond);
+
+void replaceAll(benchmark::State &state)
+{
+    BigDocument &big = document();
+    const QString original = big.editor.text();
+    for (auto _ : state) {
+        replaceAllInSlot(big.editor, QStringLiteral("ASCII"), QStringLiteral("ascii!"), true);
+        state.PauseTiming();
+        big.editor.loadText(original);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(replaceAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The floors: handing a whole text to the edit control, and one copy of it.
+void handToEditControl(benchmark::State &state)
+{
+    BigDocument &big = document();
+    const QString original = big.editor.text();
+    for (auto _ : state)
+        big.editor.loadText(original);
+}
+BENCHMARK(handToEditControl)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void copyText(benchmark::State &state)
+{
+    const QString text = document().editor.text();
+    for (auto _ : state) {
+        QString copy(text.constData(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(copyText)->Unit(benchmark::kMillisecond);
+
+} // namespace
