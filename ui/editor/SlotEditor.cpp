@@ -365,6 +365,18 @@ void SlotEditor::setFont(const QFont &font)
     m_edit->setFont(font);
 }
 
+QColor SlotEditor::textColor() const
+{
+    return m_edit->palette().color(QPalette::Text);
+}
+
+void SlotEditor::setTextColor(const QColor &color)
+{
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, color);
+    m_edit->setPalette(palette);
+}
+
 void SlotEditor::setFocus()
 {
     m_edit->setFocus(Qt::OtherFocusReason);

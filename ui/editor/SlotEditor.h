@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,8 @@ public:
     void setWordWrap(bool on);
     QFont font() const;
     void setFont(const QFont &font);
+    QColor textColor() const;
+    void setTextColor(const QColor &color);
     void setFocus();
 
     // Inserts text at the caret as if the user had typed it: it can be undone.

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -81,6 +82,7 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     m_FindDlg = new FindReplaceDialog(FindReplaceDialog::Kind::Find, QStringLiteral("FindDlg"), this);
     m_FindDlg->setFindText(QStringLiteral("時間"));
     m_ReplaceDlg = new FindReplaceDialog(FindReplaceDialog::Kind::Replace, QStringLiteral("ReplaceDlg"), this);
+    buildCommands();
     connect(m_FindDlg, &FindReplaceDialog::find, this, &TnolvaF::FindDlgFind);
     connect(m_ReplaceDlg, &FindReplaceDialog::find, this, &TnolvaF::ReplaceDlgFind);
     connect(m_ReplaceDlg, &FindReplaceDialog::replace, this, &TnolvaF::ReplaceDlgReplace);
@@ -95,7 +97,8 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     setTabOrder(m_a02svB, m_a03bB);
     setTabOrder(m_a03bB, m_pc);
 
-    resize(708, 608);
+    // The design's client area is 708 x 608 below the menu bar.
+    resize(708, 608 + menuBar()->sizeHint().height());
     FormCreate();
 }
 

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class Command;
+class CommandSet;
 class FindReplaceDialog;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,7 @@ public:
     TextFileDialog *svtxD() const { return m_svtxD; }
     FindReplaceDialog *FindDlg() const { return m_FindDlg; }
     FindReplaceDialog *ReplaceDlg() const { return m_ReplaceDlg; }
+    CommandSet *ActLst() const { return m_ActLst; }
     const QString &fileNameA() const { return FFileName_a; }
     const QString &fileNameB() const { return FFileName_b; }
     WindowPlacement &placement() { return m_placement; }
@@ -45,6 +48,17 @@ public slots:
     void FindDlgFind();
     void ReplaceDlgFind();
     void ReplaceDlgReplace();
+    void acOpenExecute();
+    void acSaveExecute();
+    void acExitExecute();
+    void acUndoExecute();
+    void acCutExecute();
+    void acPasteExecute();
+    void acDeleteExecute();
+    void acSelectAllExecute();
+    void acTimeDateExecute();
+    void acWordwrapExecute();
+    void acFontExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -53,6 +67,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildCommands();
+    Command &action(const char *name) const;
+    void ActLstUpdate(Command &action);
+    void acUndoUpdate();
+    void E1Click();
+
     void DispRowCol();
     void amemClick();
     void amemKeyPress(QChar key);
@@ -83,6 +103,7 @@ private:
     TextFileDialog *m_svtxD = nullptr;
     FindReplaceDialog *m_FindDlg = nullptr;
     FindReplaceDialog *m_ReplaceDlg = nullptr;
+    CommandSet *m_ActLst = nullptr;
     QString m_sessionPath; // in the start-up directory, for the whole run
     WindowPlacement m_placement;
 

@@ -192,7 +192,7 @@ private slots:
         auto w = start(Mode::RestoreSession, &shown);
         QCOMPARE(shown, QStringLiteral("'' は整数ではありません."));
         QCOMPARE(w->frameGeometry().top(), 10);
-        QCOMPARE(w->size(), QSize(708, 608));
+        QCOMPARE(w->centralWidget()->size(), QSize(708, 608));
     }
 
     void windowOffEveryScreenComesBack()
