@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,8 @@ struct ModalDriver::State {
     QList<QPointer<QWidget>> handled;
     QStringList unexpected;
     QTimer timer;
+    QPointer<QWidget> waitingOn; // a window handled before, active again
+    QElapsedTimer waitingSince;
 };
 
 ModalDriver::ModalDriver(QList<Step> steps) : m_state(new State)
@@ -26,10 +29,22 @@ ModalDriver::ModalDriver(QList<Step> steps) : m_state(new State)
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        // Still the window the last step handled. A window handled before
-        // that, active again once a box over it closed, is a new turn.
+        // Still the window the last step handled.
         if (!state->handled.isEmpty() && state->handled.constLast() == modal)
             return;
+        // A window handled before, active again once a box over it closed:
+        // a new turn only if it stays, since a dialog that is closing after
+        // the box shows up for a moment too.
+        if (state->handled.contains(QPointer<QWidget>(modal))) {
+            if (state->waitingOn != modal) {
+                state->waitingOn = modal;
+                state->waitingSince.start();
+                return;
+            }
+            if (state->waitingSince.elapsed() < 300)
+                return;
+        }
+        state->waitingOn = nullptr;
         state->handled.append(modal);
         if (state->steps.isEmpty()) {
             // Close it, so that a test fails instead of waiting for ever.
