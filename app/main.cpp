@@ -1,5 +1,6 @@
 #include "app/AppStyle.h"
 #include "mainwindow/nolvaU.h"
+#include "web/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nolva"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

@@ -12,16 +12,19 @@
 #include "session/SessionRestore.h"
 #include "session/SessionWriteBack.h"
 #include "text/Indentation.h"
+#include "web/WebPage.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <utility>
 
@@ -158,9 +161,14 @@ void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, con
 
 void TnolvaF::buildWebPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("cts"));
-    m_pc->addTab(page, QStringLiteral("ページC"));
+    m_webPage = new WebPage;
+    m_pc->addTab(m_webPage, QStringLiteral("ページC"));
+    connect(m_webPage->showButton(), &QPushButton::clicked, this, &TnolvaF::c02htmBClick);
+}
+
+void TnolvaF::c02htmBClick()
+{
+    m_webPage->view()->load(WebPage::addressFromText(m_webPage->addressBox()->text()));
 }
 
 void TnolvaF::FormCreate()

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class SlotEditor;
 class TextFileDialog;
+class WebPage;
 
 // The main window: a toolbar, and pages A and B with a document each and
 // page C with the web page viewer.
@@ -34,6 +35,7 @@ public:
     FindReplaceDialog *FindDlg() const { return m_FindDlg; }
     FindReplaceDialog *ReplaceDlg() const { return m_ReplaceDlg; }
     CommandSet *ActLst() const { return m_ActLst; }
+    WebPage *webPage() const { return m_webPage; }
     const QString &fileNameA() const { return FFileName_a; }
     const QString &fileNameB() const { return FFileName_b; }
     WindowPlacement &placement() { return m_placement; }
@@ -59,6 +61,7 @@ public slots:
     void acTimeDateExecute();
     void acWordwrapExecute();
     void acFontExecute();
+    void c02htmBClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +107,7 @@ private:
     FindReplaceDialog *m_FindDlg = nullptr;
     FindReplaceDialog *m_ReplaceDlg = nullptr;
     CommandSet *m_ActLst = nullptr;
+    WebPage *m_webPage = nullptr;
     QString m_sessionPath; // in the start-up directory, for the whole run
     WindowPlacement m_placement;
 

@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "ModalDriver.h"
 #include "dialogs/gotoU.h"
 #include "editor/SlotEditor.h"
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GotoTest)
+NOLVA_UI_TEST_MAIN(GotoTest)
 #include "GotoTest.moc"

@@ -1,5 +1,7 @@
 #include "editor/SlotEditor.h"
 
+#include "UiTestMain.h"
+
 #include <QAbstractScrollArea>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -176,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SlotEditorTest)
+NOLVA_UI_TEST_MAIN(SlotEditorTest)
 #include "SlotEditorTest.moc"

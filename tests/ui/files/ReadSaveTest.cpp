@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "ModalDriver.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReadSaveTest)
+NOLVA_UI_TEST_MAIN(ReadSaveTest)
 #include "ReadSaveTest.moc"

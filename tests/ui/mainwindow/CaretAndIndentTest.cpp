@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "editor/SlotEditor.h"
 
 #include <QAbstractScrollArea>
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CaretAndIndentTest)
+NOLVA_UI_TEST_MAIN(CaretAndIndentTest)
 #include "CaretAndIndentTest.moc"

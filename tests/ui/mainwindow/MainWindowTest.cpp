@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "ModalDriver.h"
 #include "app/AppStyle.h"
 #include "app/StandardError.h"
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+NOLVA_UI_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "ModalDriver.h"
 #include "dialogs/FindReplaceDialog.h"
 #include "editor/SlotEditor.h"
@@ -241,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FindReplaceTest)
+NOLVA_UI_TEST_MAIN(FindReplaceTest)
 #include "FindReplaceTest.moc"

@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "UiTestMain.h"
 #include "ModalDriver.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
@@ -350,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SessionTest)
+NOLVA_UI_TEST_MAIN(SessionTest)
 #include "SessionTest.moc"
