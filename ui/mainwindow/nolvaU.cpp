@@ -168,7 +168,13 @@ void TnolvaF::buildWebPage()
 
 void TnolvaF::c02htmBClick()
 {
-    m_webPage->view()->load(WebPage::addressFromText(m_webPage->addressBox()->text()));
+    const QString typed = m_webPage->addressBox()->text();
+    const QUrl address = WebPage::addressFromText(typed);
+    // An address that cannot even be a URL (blanks before the scheme) is a
+    // request refused at once; an empty box asks for the empty address.
+    if (!typed.isEmpty() && !address.isValid())
+        return showStandardError(this, address.errorString());
+    m_webPage->view()->load(address);
 }
 
 void TnolvaF::FormCreate()

@@ -1,0 +1,135 @@
+#include "mainwindow/nolvaU.h"
+
+#include "UiTestMain.h"
+#include "ModalDriver.h"
+#include "web/WebPage.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+// A web server on 127.0.0.1 that answers every request with one small page.
+class TinyWebServer : public QTcpServer
+{
+public:
+    TinyWebServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray body = "<html><head><title>nolva test page</title></head><body>ok</body></html>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/page").arg(serverPort()); }
+};
+
+} // namespace
+
+class WebPageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TnolvaF> m_window;
+    QTabWidget *pages() const { return m_window->findChild<QTabWidget *>(QStringLiteral("pc")); }
+    WebPage *web() const { return m_window->webPage(); }
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<TnolvaF>(TnolvaF::StartMode::Plain);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void engineStartsWhenPageCIsFirstShown()
+    {
+        QVERIFY(!web()->hasView());
+        QCOMPARE(web()->addressBox()->text(), QStringLiteral("https://www.google.co.jp/search?q="));
+        QCOMPARE(web()->addressBox()->width(), 400);
+        pages()->setCurrentIndex(2);
+        QVERIFY(web()->hasView());
+        QCOMPARE(web()->view()->objectName(), QStringLiteral("WebBrws"));
+    }
+
+    void buttonLoadsThePageAndSwitchingPagesKeepsIt()
+    {
+        TinyWebServer server;
+        QVERIFY(server.isListening());
+        pages()->setCurrentIndex(2);
+        QSignalSpy loaded(web()->view(), &QWebEngineView::loadFinished);
+        web()->addressBox()->setText(server.address());
+        web()->showButton()->click();
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(web()->view()->title(), QStringLiteral("nolva test page"), 10000);
+        QCOMPARE(web()->view()->url().toString(), server.address());
+
+        pages()->setCurrentIndex(0);
+        pages()->setCurrentIndex(2);
+        QCOMPARE(web()->view()->url().toString(), server.address());
+        QCOMPARE(web()->view()->title(), QStringLiteral("nolva test page"));
+    }
+
+    void enterInTheAddressBoxDoesNotNavigate()
+    {
+        pages()->setCurrentIndex(2);
+        QSignalSpy started(web()->view(), &QWebEngineView::loadStarted);
+        web()->addressBox()->setText(QStringLiteral("http://127.0.0.1:9/"));
+        QTest::keyClick(web()->addressBox(), Qt::Key_Return);
+        QTest::qWait(200);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(web()->view()->url().isEmpty());
+    }
+
+    void addressThatIsNoUrlIsRefusedWithItsReason()
+    {
+        pages()->setCurrentIndex(2);
+        web()->addressBox()->setText(QStringLiteral("  http://127.0.0.1/a  "));
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        web()->showButton()->click();
+        QVERIFY(driver.finished());
+        QVERIFY2(shown.contains(QStringLiteral("  http://127.0.0.1/a  ")), qPrintable(shown));
+        QCOMPARE(web()->addressBox()->text(), QStringLiteral("  http://127.0.0.1/a  "));
+    }
+
+    void addressGoesToTheEngineAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("trailing blank") << "http://127.0.0.1/a ";
+        QTest::newRow("blank inside") << "http://127.0.0.1/a b";
+        QTest::newRow("no scheme") << "127.0.0.1/page";
+        QTest::newRow("incomplete search address") << "https://www.google.co.jp/search?q=";
+        QTest::newRow("empty") << "";
+    }
+    void addressGoesToTheEngineAsTyped()
+    {
+        QFETCH(QString, typed);
+        const QUrl url = WebPage::addressFromText(typed);
+        QCOMPARE(url.toString(QUrl::FullyDecoded), typed);
+    }
+};
+
+NOLVA_UI_TEST_MAIN(WebPageTest)
+#include "WebPageTest.moc"
