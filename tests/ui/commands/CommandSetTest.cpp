@@ -262,6 +262,17 @@ private slots:
         QCOMPARE(amem()->text(), QStringLiteral("abcdef"));
     }
 
+    void keysInTheFindDialogStayThere()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        m_window->acFindExecute();
+        auto *box = m_window->FindDlg()->findChild<QLineEdit *>(QStringLiteral("findBox"));
+        box->clear();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("pasted"));
+        QCOMPARE(amem()->text(), QStringLiteral("abcdef"));
+    }
+
     void f5ReplacesTheSelectionWithTheStampAndUndoBringsItBack()
     {
         select(0, 3);
