@@ -13,6 +13,7 @@
 #include "session/SessionWriteBack.h"
 #include "text/Indentation.h"
 #include "web/WebPage.h"
+#include "web/WebViewLoader.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <utility>
 
@@ -174,7 +174,10 @@ void TnolvaF::c02htmBClick()
     // request refused at once; an empty box asks for the empty address.
     if (!typed.isEmpty() && !address.isValid())
         return showStandardError(this, address.errorString());
-    m_webPage->view()->load(address);
+    QWidget *view = m_webPage->view();
+    if (!view)
+        return showStandardError(this, m_webPage->viewError());
+    loadInWebView(view, address);
 }
 
 void TnolvaF::FormCreate()

@@ -1,11 +1,12 @@
 #include "web/WebPage.h"
 
 #include "mainwindow/FixedPanel.h"
+#include "web/WebViewLoader.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+
 
 WebPage::WebPage(QWidget *parent) : QWidget(parent)
 {
@@ -29,10 +30,12 @@ QUrl WebPage::addressFromText(const QString &text)
     return QUrl(text, QUrl::TolerantMode);
 }
 
-QWebEngineView *WebPage::view()
+QWidget *WebPage::view()
 {
-    if (!m_view) {
-        m_view = new QWebEngineView(this);
+    if (!m_view && m_viewError.isEmpty()) {
+        m_view = createWebView(this, &m_viewError);
+        if (!m_view)
+            return nullptr;
         m_view->setObjectName(QStringLiteral("WebBrws"));
         delete m_column->takeAt(1); // the stretch that held the place
         m_column->addWidget(m_view, 1);

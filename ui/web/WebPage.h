@@ -6,7 +6,6 @@
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class QWebEngineView;
 
 // Page C: an address box, the HTML表示 button and the page area. The web
 // engine is started the first time the page is shown, so that it never
@@ -19,9 +18,12 @@ public:
 
     QLineEdit *addressBox() const { return m_c03adE; }
     QPushButton *showButton() const { return m_c02htmB; }
-    // The engine's view, created on first use.
-    QWebEngineView *view();
+    // The engine's view, created on first use; nothing when the engine
+    // cannot be loaded.
+    QWidget *view();
     bool hasView() const { return m_view != nullptr; }
+    // Why the engine could not be loaded.
+    QString viewError() const { return m_viewError; }
 
     // The address exactly as typed: not trimmed, no scheme added.
     static QUrl addressFromText(const QString &text);
@@ -33,5 +35,6 @@ private:
     QLineEdit *m_c03adE;
     QPushButton *m_c02htmB;
     QVBoxLayout *m_column;
-    QWebEngineView *m_view = nullptr;
+    QWidget *m_view = nullptr;
+    QString m_viewError;
 };

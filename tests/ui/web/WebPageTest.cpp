@@ -30,7 +30,7 @@ public:
                     const QByteArray request = socket->readAll();
                     if (!request.contains("\r\n\r\n"))
                         return;
-                    const QByteArray body = "<html><head><title>nolva test page</title></head><body>ok</body></html>";
+                    const QByteArray body = "<html><head><title>nolva test page</title></head><body style='background:#ff0000'>ok</body></html>";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     socket->disconnectFromHost();
@@ -52,6 +52,7 @@ private:
     std::unique_ptr<TnolvaF> m_window;
     QTabWidget *pages() const { return m_window->findChild<QTabWidget *>(QStringLiteral("pc")); }
     WebPage *web() const { return m_window->webPage(); }
+    QWebEngineView *engine() const { return qobject_cast<QWebEngineView *>(web()->view()); }
 
 private slots:
     void init()
@@ -68,8 +69,9 @@ private slots:
         QCOMPARE(web()->addressBox()->text(), QStringLiteral("https://www.google.co.jp/search?q="));
         QCOMPARE(web()->addressBox()->width(), 400);
         pages()->setCurrentIndex(2);
-        QVERIFY(web()->hasView());
-        QCOMPARE(web()->view()->objectName(), QStringLiteral("WebBrws"));
+        QVERIFY2(web()->hasView(), qPrintable(web()->viewError()));
+        QVERIFY(engine());
+        QCOMPARE(engine()->objectName(), QStringLiteral("WebBrws"));
     }
 
     void buttonLoadsThePageAndSwitchingPagesKeepsIt()
@@ -77,29 +79,32 @@ private slots:
         TinyWebServer server;
         QVERIFY(server.isListening());
         pages()->setCurrentIndex(2);
-        QSignalSpy loaded(web()->view(), &QWebEngineView::loadFinished);
+        QSignalSpy loaded(engine(), &QWebEngineView::loadFinished);
         web()->addressBox()->setText(server.address());
         web()->showButton()->click();
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.first().first().toBool(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(web()->view()->title(), QStringLiteral("nolva test page"), 10000);
-        QCOMPARE(web()->view()->url().toString(), server.address());
+        QTRY_COMPARE_WITH_TIMEOUT(engine()->title(), QStringLiteral("nolva test page"), 10000);
+        QCOMPARE(engine()->url().toString(), server.address());
+        // The page is drawn, not only loaded.
+        QTRY_COMPARE_WITH_TIMEOUT(engine()->grab().toImage().pixelColor(engine()->width() / 2, engine()->height() - 20),
+                                  QColor(Qt::red), 10000);
 
         pages()->setCurrentIndex(0);
         pages()->setCurrentIndex(2);
-        QCOMPARE(web()->view()->url().toString(), server.address());
-        QCOMPARE(web()->view()->title(), QStringLiteral("nolva test page"));
+        QCOMPARE(engine()->url().toString(), server.address());
+        QCOMPARE(engine()->title(), QStringLiteral("nolva test page"));
     }
 
     void enterInTheAddressBoxDoesNotNavigate()
     {
         pages()->setCurrentIndex(2);
-        QSignalSpy started(web()->view(), &QWebEngineView::loadStarted);
+        QSignalSpy started(engine(), &QWebEngineView::loadStarted);
         web()->addressBox()->setText(QStringLiteral("http://127.0.0.1:9/"));
         QTest::keyClick(web()->addressBox(), Qt::Key_Return);
         QTest::qWait(200);
         QCOMPARE(started.count(), 0);
-        QVERIFY(web()->view()->url().isEmpty());
+        QVERIFY(engine()->url().isEmpty());
     }
 
     void addressThatIsNoUrlIsRefusedWithItsReason()
@@ -127,7 +132,7 @@ private slots:
     {
         QFETCH(QString, typed);
         const QUrl url = WebPage::addressFromText(typed);
-        QCOMPARE(url.toString(QUrl::FullyDecoded), typed);
+        QCOMPARE(url.toString(QUrl::PrettyDecoded), typed);
     }
 };
 

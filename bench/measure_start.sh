@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Measures the programs as a user meets them: CPU seconds and peak memory
+# from start until the window is shown and the program is idle, for nolva
+# (empty start, and restoring a session that names a big file) beside the
+# minimal Qt program opening the same file, in one run.
+# Usage: bench/measure_start.sh [build dir]   (needs Xvfb; scripts/setup.sh installs it)
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+display=:$((150 + RANDOM % 50))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+sleep 1
+unset QT_QPA_PLATFORM
+
+python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+line = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。 ASCII text 12345\r\n"
+text = line * (50_000_000 // len(line.encode("utf-8")))
+open(f"{work}/big-utf8.txt", "wb").write(text.encode("utf-8"))
+text = line * (20_000_000 // len(line.encode("cp932")))
+open(f"{work}/big-932.txt", "wb").write(text.encode("cp932"))
+PY
+
+ticks=$(getconf CLK_TCK)
+# Runs a command until its CPU time stops growing; prints CPU seconds and peak MB.
+measure() {
+  local dir=$1; shift
+  (cd "$dir" && exec "$@" >/dev/null 2>&1) &
+  local pid=$! last=-1 now=0 still=0
+  while [ "$still" -lt 5 ]; do
+    sleep 0.2
+    now=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
+    last=$now
+  done
+  local peak
+  peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  awk -v t="$now" -v k="$ticks" -v p="$peak" 'BEGIN {printf "%.2f s CPU, %.0f MB peak", t / k, p / 1024}'
+}
+
+empty=$work/empty; mkdir -p "$empty"
+utf8=$work/utf8; mkdir -p "$utf8"; printf '0,0,608,708\r\nAPG,%s/big-utf8.txt,3,0\r\n' "$work" >"$utf8/nolva.dat"
+ansi=$work/ansi; mkdir -p "$ansi"; printf '0,0,608,708\r\nAPG,%s/big-932.txt,0,0\r\n' "$work" >"$ansi/nolva.dat"
+
+echo "minimal Qt, empty:           $(measure "$empty" "$build/bench/minimal_qt_open")"
+echo "nolva, empty start:          $(measure "$empty" "$build/nolva")"
+echo "minimal Qt, 50 MB UTF-8:     $(measure "$empty" "$build/bench/minimal_qt_open" "$work/big-utf8.txt")"
+echo "nolva, 50 MB UTF-8 session:  $(measure "$utf8" "$build/nolva")"
+echo "nolva, 20 MB cp932 session:  $(measure "$ansi" "$build/nolva")"
