@@ -12,7 +12,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -52,7 +51,11 @@ private:
     std::unique_ptr<TnolvaF> m_window;
     QTabWidget *pages() const { return m_window->findChild<QTabWidget *>(QStringLiteral("pc")); }
     WebPage *web() const { return m_window->webPage(); }
-    QWebEngineView *engine() const { return qobject_cast<QWebEngineView *>(web()->view()); }
+    // The engine's view comes from the library the program loads; it is
+    // reached through its properties and signals, as the program does.
+    QWidget *engine() const { return web()->view(); }
+    QString title() const { return engine()->property("title").toString(); }
+    QString url() const { return engine()->property("url").toUrl().toString(); }
 
 private slots:
     void init()
@@ -70,8 +73,8 @@ private slots:
         QCOMPARE(web()->addressBox()->width(), 400);
         pages()->setCurrentIndex(2);
         QVERIFY2(web()->hasView(), qPrintable(web()->viewError()));
-        QVERIFY(engine());
         QCOMPARE(engine()->objectName(), QStringLiteral("WebBrws"));
+        QCOMPARE(engine()->metaObject()->className(), "QWebEngineView");
     }
 
     void buttonLoadsThePageAndSwitchingPagesKeepsIt()
@@ -79,32 +82,32 @@ private slots:
         TinyWebServer server;
         QVERIFY(server.isListening());
         pages()->setCurrentIndex(2);
-        QSignalSpy loaded(engine(), &QWebEngineView::loadFinished);
+        QSignalSpy loaded(engine(), SIGNAL(loadFinished(bool)));
         web()->addressBox()->setText(server.address());
         web()->showButton()->click();
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.first().first().toBool(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(engine()->title(), QStringLiteral("nolva test page"), 10000);
-        QCOMPARE(engine()->url().toString(), server.address());
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("nolva test page"), 10000);
+        QCOMPARE(url(), server.address());
         // The page is drawn, not only loaded.
         QTRY_COMPARE_WITH_TIMEOUT(engine()->grab().toImage().pixelColor(engine()->width() / 2, engine()->height() - 20),
                                   QColor(Qt::red), 10000);
 
         pages()->setCurrentIndex(0);
         pages()->setCurrentIndex(2);
-        QCOMPARE(engine()->url().toString(), server.address());
-        QCOMPARE(engine()->title(), QStringLiteral("nolva test page"));
+        QCOMPARE(url(), server.address());
+        QCOMPARE(title(), QStringLiteral("nolva test page"));
     }
 
     void enterInTheAddressBoxDoesNotNavigate()
     {
         pages()->setCurrentIndex(2);
-        QSignalSpy started(engine(), &QWebEngineView::loadStarted);
+        QSignalSpy started(engine(), SIGNAL(loadStarted()));
         web()->addressBox()->setText(QStringLiteral("http://127.0.0.1:9/"));
         QTest::keyClick(web()->addressBox(), Qt::Key_Return);
         QTest::qWait(200);
         QCOMPARE(started.count(), 0);
-        QVERIFY(engine()->url().isEmpty());
+        QVERIFY(url().isEmpty());
     }
 
     void addressThatIsNoUrlIsRefusedWithItsReason()
