@@ -1,10 +1,11 @@
 // The floor the editor is measured against: a minimal Qt program that reads
-// a UTF-8 file, decodes it with QString::fromUtf8, hands it to a
-// QPlainTextEdit and shows the window.
+// a file, decodes it (QString::fromUtf8, or Qt's decoder for the encoding
+// named after the file), hands it to a QPlainTextEdit and shows the window.
 
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 
 int main(int argc, char *argv[])
 {
@@ -13,7 +14,8 @@ int main(int argc, char *argv[])
     if (argc > 1) {
         QFile file(QString::fromLocal8Bit(argv[1]));
         if (file.open(QIODevice::ReadOnly))
-            edit.setPlainText(QString::fromUtf8(file.readAll()));
+            edit.setPlainText(argc > 2 ? QString(QStringDecoder(argv[2]).decode(file.readAll()))
+                                       : QString::fromUtf8(file.readAll()));
     }
     edit.resize(708, 608);
     edit.show();

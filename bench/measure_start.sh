@@ -51,4 +51,5 @@ echo "minimal Qt, empty:           $(measure "$empty" "$build/bench/minimal_qt_o
 echo "nolva, empty start:          $(measure "$empty" "$build/nolva")"
 echo "minimal Qt, 50 MB UTF-8:     $(measure "$empty" "$build/bench/minimal_qt_open" "$work/big-utf8.txt")"
 echo "nolva, 50 MB UTF-8 session:  $(measure "$utf8" "$build/nolva")"
+echo "minimal Qt, 20 MB cp932:     $(measure "$empty" "$build/bench/minimal_qt_open" "$work/big-932.txt" Shift_JIS)"
 echo "nolva, 20 MB cp932 session:  $(measure "$ansi" "$build/nolva")"

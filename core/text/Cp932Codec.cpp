@@ -121,7 +121,7 @@ const std::bitset<0x10000> &roundTripCharacters()
 
 } // namespace
 
-std::u16string decodeCp932(std::string_view bytes)
+std::size_t decodeCp932Into(std::string_view bytes, char16_t *out)
 {
     Converter converter = openCp932();
     UErrorCode error = U_ZERO_ERROR;
@@ -130,15 +130,22 @@ std::u16string decodeCp932(std::string_view bytes)
 
     // Every character of this code page lies in the BMP and takes at least
     // one byte, so the text never has more code units than the file has bytes.
-    std::u16string text(bytes.size(), u'\0');
-    UChar *target = reinterpret_cast<UChar *>(text.data());
+    UChar *const begin = reinterpret_cast<UChar *>(out);
+    UChar *target = begin;
     const char *source = bytes.data();
-    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
-                   nullptr, true, &error);
+    ucnv_toUnicode(converter.get(), &target, target + bytes.size(), &source, source + bytes.size(), nullptr, true,
+                   &error);
     check(error);
-    text.resize(target - reinterpret_cast<UChar *>(text.data()));
-    for (char16_t &c : text)
-        c = undoIcuControlRotation(c);
+    const std::size_t written = static_cast<std::size_t>(target - begin);
+    for (std::size_t i = 0; i < written; ++i)
+        out[i] = undoIcuControlRotation(out[i]);
+    return written;
+}
+
+std::u16string decodeCp932(std::string_view bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(decodeCp932Into(bytes, text.data()));
     return text;
 }
 

@@ -12,6 +12,9 @@ namespace nolva {
 // "similar character" fallbacks and "?" for anything else, so it never
 // fails either.
 std::u16string decodeCp932(std::string_view bytes);
+// The same into `out`, which has room for bytes.size() code units; returns
+// how many it wrote.
+std::size_t decodeCp932Into(std::string_view bytes, char16_t *out);
 std::string encodeCp932(std::u16string_view text);
 
 // Index of the first code unit that would not come back unchanged from

@@ -15,10 +15,9 @@ namespace {
 // pieces that fit, cut where no character is split.
 constexpr std::size_t pieceSize = 1 << 30;
 
-std::optional<std::u16string> decodeUtf8(std::string_view bytes)
+std::optional<std::size_t> decodeUtf8Into(std::string_view bytes, char16_t *out)
 {
     // A UTF-8 text never has more UTF-16 code units than bytes.
-    std::u16string text(bytes.size(), u'\0');
     std::size_t written = 0;
     while (!bytes.empty()) {
         std::size_t take = std::min(bytes.size(), pieceSize);
@@ -27,16 +26,14 @@ std::optional<std::u16string> decodeUtf8(std::string_view bytes)
         UErrorCode error = U_ZERO_ERROR;
         int32_t length = 0;
         // U_SENTINEL as substitute: any ill-formed sequence fails the call.
-        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(text.data() + written),
-                             static_cast<int32_t>(text.size() - written), &length, bytes.data(),
-                             static_cast<int32_t>(take), U_SENTINEL, nullptr, &error);
+        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(out + written), static_cast<int32_t>(take), &length,
+                             bytes.data(), static_cast<int32_t>(take), U_SENTINEL, nullptr, &error);
         if (U_FAILURE(error))
             return std::nullopt;
         written += static_cast<std::size_t>(length);
         bytes.remove_prefix(take);
     }
-    text.resize(written);
-    return text;
+    return written;
 }
 
 std::string encodeUtf8(std::u16string_view text)
@@ -62,17 +59,17 @@ std::string encodeUtf8(std::u16string_view text)
     return bytes;
 }
 
-std::optional<std::u16string> decodeUtf16(std::string_view bytes, bool bigEndian)
+std::optional<std::size_t> decodeUtf16Into(std::string_view bytes, bool bigEndian, char16_t *out)
 {
     if (bytes.size() == 1)
         return std::nullopt;
-    std::u16string text(bytes.size() / 2, u'\0');
+    const std::size_t units = bytes.size() / 2;
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < units; ++i) {
         const unsigned first = b[2 * i], second = b[2 * i + 1];
-        text[i] = static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+        out[i] = static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
     }
-    return text;
+    return units;
 }
 
 std::string encodeUtf16(std::u16string_view text, bool bigEndian)
@@ -88,15 +85,31 @@ std::string encodeUtf16(std::u16string_view text, bool bigEndian)
 
 } // namespace
 
-std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encoding)
+std::size_t decodedCapacity(std::string_view bytes, Encoding encoding)
+{
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    return utf16 ? bytes.size() / 2 : bytes.size();
+}
+
+std::optional<std::size_t> decodeTextInto(std::string_view bytes, Encoding encoding, char16_t *out)
 {
     switch (encoding) {
-    case Encoding::Utf16Le: return decodeUtf16(bytes, false);
-    case Encoding::Utf16Be: return decodeUtf16(bytes, true);
-    case Encoding::Utf8: return decodeUtf8(bytes);
+    case Encoding::Utf16Le: return decodeUtf16Into(bytes, false, out);
+    case Encoding::Utf16Be: return decodeUtf16Into(bytes, true, out);
+    case Encoding::Utf8: return decodeUtf8Into(bytes, out);
     case Encoding::Ansi: break;
     }
-    return decodeCp932(bytes);
+    return decodeCp932Into(bytes, out);
+}
+
+std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encoding)
+{
+    std::u16string text(decodedCapacity(bytes, encoding), u'\0');
+    const std::optional<std::size_t> written = decodeTextInto(bytes, encoding, text.data());
+    if (!written)
+        return std::nullopt;
+    text.resize(*written);
+    return text;
 }
 
 std::string encodeText(std::u16string_view text, Encoding encoding)

@@ -5,12 +5,17 @@
 
 namespace nolva {
 
-std::optional<std::u16string> readTextFileContent(std::string_view fileBytes, Encoding encoding)
+std::string_view withoutByteOrderMark(std::string_view fileBytes, Encoding encoding)
 {
     const std::string_view mark = byteOrderMark(encoding);
     if (!mark.empty() && fileBytes.starts_with(mark))
         fileBytes.remove_prefix(mark.size());
-    std::optional<std::u16string> text = decodeText(fileBytes, encoding);
+    return fileBytes;
+}
+
+std::optional<std::u16string> readTextFileContent(std::string_view fileBytes, Encoding encoding)
+{
+    std::optional<std::u16string> text = decodeText(withoutByteOrderMark(fileBytes, encoding), encoding);
     if (!text)
         return std::nullopt;
     return normaliseLineBreaks(std::move(*text));

@@ -14,6 +14,10 @@ namespace nolva {
 // valid text in that encoding.
 std::optional<std::u16string> readTextFileContent(std::string_view fileBytes, Encoding encoding);
 
+// The file's bytes without the encoding's byte-order mark, when it starts
+// with it; a mark of another encoding stays.
+std::string_view withoutByteOrderMark(std::string_view fileBytes, Encoding encoding);
+
 // The bytes the program writes for a text: the encoding's byte-order mark,
 // then the text encoded as it stands. Nothing is added at the end.
 std::string textFileContent(std::u16string_view text, Encoding encoding);

@@ -258,12 +258,14 @@ SlotEditor::TextChange SlotEditor::setText(const QString &text)
     return TextChange::Replaced;
 }
 
-SlotEditor::TextChange SlotEditor::loadText(const QString &crLfText)
+SlotEditor::TextChange SlotEditor::loadText(const QString &text)
 {
     // Text positions are ints; a text they cannot count is refused whole.
-    if (crLfText.size() > std::numeric_limits<int>::max() - 1)
+    if (text.size() > std::numeric_limits<int>::max() - 1)
         return TextChange::TooLarge;
-    m_edit->setPlainText(crLfText); // leaves no undo step behind
+    // The document makes each CR LF, lone LF and lone CR one line break,
+    // which is what the rest of the program reads back as CR LF.
+    m_edit->setPlainText(text); // leaves no undo step behind
     return TextChange::Replaced;
 }
 

@@ -34,7 +34,9 @@ public:
     // Normalises breaks; an equal text changes nothing, caret included.
     // Otherwise one step the user can undo; the caret goes to 0.
     TextChange setText(const QString &text);
-    TextChange loadText(const QString &crlfText); // replaces even an equal text; caret to 0, no undo
+    // Replaces even an equal text; caret to 0, no undo. Every CR LF, lone LF
+    // and lone CR of the text becomes a line break.
+    TextChange loadText(const QString &text);
     void clear();
 
     int lineCount() const;            // not counting an empty last line

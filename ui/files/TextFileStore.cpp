@@ -2,6 +2,7 @@
 
 #include "app/ApplicationTitle.h"
 #include "text/Cp932Codec.h"
+#include "text/TextCodec.h"
 #include "text/TextFile.h"
 
 #include <QFile>
@@ -39,18 +40,26 @@ TextFileRead readTextFile(const QString &path, nolva::Encoding encoding)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, file.errorString())};
-    std::optional<std::u16string> text;
+    QString text;
     {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return {{}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, file.errorString())};
-        text = nolva::readTextFileContent(std::string_view(bytes.constData(), bytes.size()), encoding);
+        const std::string_view content =
+            nolva::withoutByteOrderMark(std::string_view(bytes.constData(), bytes.size()), encoding);
+        // Decoded straight into the string the edit control will take: a
+        // big file is not copied once more on its way.
+        const std::size_t capacity = nolva::decodedCapacity(content, encoding);
+        if (capacity >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return {{}, textTooLargeMessage()};
+        text.resize(static_cast<qsizetype>(capacity));
+        const std::optional<std::size_t> written =
+            nolva::decodeTextInto(content, encoding, reinterpret_cast<char16_t *>(text.data()));
+        if (!written)
+            return {{}, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません")};
+        text.truncate(static_cast<qsizetype>(*written));
     }
-    if (!text)
-        return {{}, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません")};
-    if (text->size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return {{}, textTooLargeMessage()};
-    return {QString::fromStdU16String(*text), {}};
+    return {text, {}};
 }
 
 std::optional<QString> writeTextFile(const QString &path, const QString &text, nolva::Encoding encoding)

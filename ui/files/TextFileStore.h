@@ -15,7 +15,9 @@ struct TextFileRead {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads and decodes a whole text file (mark skipped, breaks made CR LF).
+// Reads and decodes a whole text file, its mark skipped. Its line breaks are
+// left as the file has them (CR LF, LF or CR): the edit control takes each
+// kind as one line break.
 TextFileRead readTextFile(const QString &path, nolva::Encoding encoding);
 
 // Writes the text with its encoding's mark, atomically: when anything

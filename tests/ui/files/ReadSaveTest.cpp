@@ -123,6 +123,7 @@ private slots:
         QTest::addColumn<int>("encodingIndex");
         QTest::addColumn<QString>("text");
         QTest::newRow("A, UTF-8 with LF breaks") << 0 << QByteArray("one\ntwo\n") << 3 << "one\r\ntwo\r\n";
+        QTest::newRow("A, every kind of break") << 0 << QByteArray("a\rb\n\rc\r\n") << 3 << "a\r\nb\r\n\r\nc\r\n";
         QTest::newRow("A, UTF-8 with its mark") << 0 << QByteArray("\xEF\xBB\xBF日本") << 3 << "日本";
         QTest::newRow("B, ANSI") << 1 << QByteArray("\x93\xFA\x96\x7B\r\n") << 0 << "日本\r\n";
         QTest::newRow("B, Unicode") << 1 << QByteArray("\xFF\xFEz\0", 4) << 1 << "z";
