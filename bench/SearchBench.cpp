@@ -41,6 +41,17 @@ void findNext(benchmark::State &state, const QString &findText)
 }
 BENCHMARK_CAPTURE(findNext, hitNearTheEnd, QStringLiteral("まれな言葉"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(findNext, notFound, QStringLiteral("見つからない"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findNext, notFoundLatin, QStringLiteral("missing words"))->Unit(benchmark::kMillisecond);
+
+// The yardstick: Qt's own case-insensitive search over the text in memory.
+void qstringIndexOf(benchmark::State &state, const QString &findText)
+{
+    const QString text = document().editor.text();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text.indexOf(findText, 0, Qt::CaseInsensitive));
+}
+BENCHMARK_CAPTURE(qstringIndexOf, notFound, QStringLiteral("見つからない"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(qstringIndexOf, notFoundLatin, QStringLiteral("missing words"))->Unit(benchmark::kMillisecond);
 
 void replaceAll(benchmark::State &state)
 {

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -53,26 +54,39 @@ std::vector<std::size_t> upperCaseOccurrences(std::u16string_view text, std::u16
 
 } // namespace
 
+std::vector<std::size_t> occurrencesToReplace(std::u16string_view text, std::u16string_view findText, bool matchCase)
+{
+    if (findText.empty() || text.size() < findText.size())
+        return {};
+    return matchCase ? exactOccurrences(text, findText) : upperCaseOccurrences(text, findText);
+}
+
+std::size_t replacedLength(std::size_t textLength, std::size_t occurrences, std::size_t findLength,
+                           std::size_t replacementLength)
+{
+    return textLength - occurrences * findLength + occurrences * replacementLength;
+}
+
+void writeReplaced(std::u16string_view text, const std::vector<std::size_t> &positions, std::size_t findLength,
+                   std::u16string_view replacement, char16_t *out)
+{
+    std::size_t copied = 0;
+    for (std::size_t at : positions) {
+        out = std::copy(text.begin() + copied, text.begin() + at, out);
+        out = std::copy(replacement.begin(), replacement.end(), out);
+        copied = at + findLength;
+    }
+    std::copy(text.begin() + copied, text.end(), out);
+}
+
 std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
                                          std::u16string_view replacement, bool matchCase)
 {
-    if (findText.empty() || text.size() < findText.size())
-        return std::nullopt;
-    const std::vector<std::size_t> positions =
-        matchCase ? exactOccurrences(text, findText) : upperCaseOccurrences(text, findText);
+    const std::vector<std::size_t> positions = occurrencesToReplace(text, findText, matchCase);
     if (positions.empty())
         return std::nullopt;
-
-    std::u16string result;
-    result.reserve(text.size() - positions.size() * findText.size() + positions.size() * replacement.size());
-    std::size_t copied = 0;
-    for (std::size_t at : positions) {
-        result.append(text.substr(copied, at - copied));
-        result.append(replacement);
-        copied = at + findText.size();
-    }
-    result.append(text.substr(copied));
+    std::u16string result(replacedLength(text.size(), positions.size(), findText.size(), replacement.size()), u'\0');
+    writeReplaced(text, positions, findText.size(), replacement, result.data());
     return result;
 }
-
 } // namespace nolva

@@ -123,22 +123,35 @@ int SlotEditor::toTextPosition(int documentPosition) const
 int SlotEditor::toDocumentPosition(int textPosition) const
 {
     const QTextDocument *doc = m_edit->document();
-    auto textStartOf = [doc](int blockNumber) {
-        return doc->findBlockByNumber(blockNumber).position() + blockNumber;
+    const int end = doc->characterCount() - 1;
+    auto blockAt = [doc, end](int documentPosition) {
+        return doc->findBlock(std::clamp(documentPosition, 0, end)).blockNumber();
     };
-    // Binary search on block numbers: each lookup is logarithmic, so this
+    auto textStartOf = [doc](int blockNumber) { return doc->findBlockByNumber(blockNumber).position() + blockNumber; };
+
+    // The line wanted is the last one whose text position of its start is
+    // at or before the position. A text position is its document position
+    // plus the breaks before it, so the block at the text position taken as
+    // a document position is an upper bound, and the block that many
+    // positions earlier a lower one; narrowing both a few times leaves a
+    // small range, searched by halves. Each lookup is logarithmic: this
     // stays cheap in a document of millions of lines.
-    int low = 0, high = doc->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (textStartOf(middle) <= textPosition)
-            low = middle;
-        else
-            high = middle - 1;
+    int upper = blockAt(textPosition);
+    int lower = std::max(0, blockAt(textPosition - upper) - 1);
+    for (int round = 0; round < 4 && upper - lower > 8; ++round) {
+        upper = std::min(upper, blockAt(textPosition - lower));
+        lower = std::max(lower, blockAt(textPosition - upper) - 1);
     }
-    const QTextBlock block = doc->findBlockByNumber(low);
+    while (lower < upper) {
+        const int middle = lower + (upper - lower + 1) / 2;
+        if (textStartOf(middle) <= textPosition)
+            lower = middle;
+        else
+            upper = middle - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lower);
     // A position inside a CR LF pair, or past the end, stays on its line.
-    const int offset = std::clamp(textPosition - textStartOf(low), 0, block.length() - 1);
+    const int offset = std::clamp(textPosition - textStartOf(lower), 0, block.length() - 1);
     return block.position() + offset;
 }
 

@@ -5,6 +5,8 @@
 #include "search/LiteralSearch.h"
 #include "search/ReplaceAll.h"
 
+#include <limits>
+
 namespace {
 
 std::u16string_view viewOf(const QString &text)
@@ -53,11 +55,19 @@ std::optional<QString> replaceAllInSlot(SlotEditor &editor, const QString &findT
                                         bool matchCase)
 {
     const QString text = editor.text();
-    std::optional<std::u16string> replaced =
-        nolva::replaceAll(viewOf(text), viewOf(findText), viewOf(replacement), matchCase);
-    if (!replaced)
+    const std::vector<std::size_t> positions = nolva::occurrencesToReplace(viewOf(text), viewOf(findText), matchCase);
+    if (positions.empty())
         return std::nullopt;
-    if (editor.setText(QString::fromStdU16String(*replaced)) == SlotEditor::TextChange::TooLarge)
+    const std::size_t length = nolva::replacedLength(static_cast<std::size_t>(text.size()), positions.size(),
+                                                     static_cast<std::size_t>(findText.size()),
+                                                     static_cast<std::size_t>(replacement.size()));
+    if (length >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return textTooLargeMessage();
+    // Built in place in the string the control takes: one pass, no copy.
+    QString replaced(static_cast<qsizetype>(length), Qt::Uninitialized);
+    nolva::writeReplaced(viewOf(text), positions, static_cast<std::size_t>(findText.size()), viewOf(replacement),
+                         reinterpret_cast<char16_t *>(replaced.data()));
+    if (editor.setText(replaced) == SlotEditor::TextChange::TooLarge)
         return textTooLargeMessage();
     return std::nullopt;
 }

@@ -164,6 +164,34 @@ private slots:
         QCOMPARE(m_editor->lineFromChar(-1), 50000);
     }
 
+    void everyPositionMapsToItsLine()
+    {
+        // Lines of 0 to 20 characters, empty ones in runs too: the mapping
+        // from text positions to lines must hold at every position.
+        QString text;
+        QList<int> lineOf, lineStart;
+        quint32 seed = 12345;
+        for (int line = 0; line < 1500; ++line) {
+            seed = seed * 1103515245 + 12345;
+            const int length = (seed >> 16) % 3 == 0 ? 0 : int((seed >> 8) % 21);
+            lineStart << text.size();
+            for (int i = 0; i < length + 2; ++i)
+                lineOf << line; // its characters and its CR LF
+            text += QString(length, u'x') + QStringLiteral("\r\n");
+        }
+        m_editor->loadText(text);
+        for (int position = 0; position < text.size(); ++position) {
+            const int line = lineOf[position];
+            QCOMPARE(m_editor->lineFromChar(position), line);
+            m_editor->setSelStart(position);
+            // Inside a CR LF the caret stays at the end of its line.
+            const bool inBreak = text[position] == u'\n';
+            QCOMPARE(m_editor->selStart(), inBreak ? position - 1 : position);
+        }
+        for (int line = 0; line < lineStart.size(); ++line)
+            QCOMPARE(m_editor->lineIndex(line), lineStart[line]);
+    }
+
     void lineScrollMovesTheViewNotTheCaret()
     {
         QString text;

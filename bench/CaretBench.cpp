@@ -1,0 +1,45 @@
+// What a key release costs in a slot: the line and column labels and the
+// auto-indent check, in a 5 KB and in a 50 MB document.
+
+#include "BenchSamples.h"
+#include "editor/SlotEditor.h"
+#include "text/Indentation.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void caretDisplay(benchmark::State &state)
+{
+    QWidget host;
+    SlotEditor editor(QStringLiteral("amem"), &host);
+    editor.loadText(QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
+    // The caret near the end, where a scan from the start would cost most.
+    editor.setSelStart(static_cast<int>(state.range(0)) - 100);
+    for (auto _ : state) {
+        const int start = editor.selStart();
+        const int line = editor.lineFromChar(start);
+        const int column = start - editor.lineIndex(line);
+        const std::size_t blanks = nolva::leadingBlankCount(editor.line(editor.lineFromChar(-1)).toStdU16String());
+        benchmark::DoNotOptimize(column + blanks);
+    }
+}
+BENCHMARK(caretDisplay)->Arg(2'500)->Arg(20'000'000)->Unit(benchmark::kMicrosecond);
+
+// The floor under it: one block lookup of the document that holds the text,
+// which every line and position question needs at least once.
+void blockLookup(benchmark::State &state)
+{
+    QPlainTextEdit edit;
+    edit.setPlainText(QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
+    const int position = static_cast<int>(state.range(0)) - 100;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit.document()->findBlock(position).blockNumber());
+}
+BENCHMARK(blockLookup)->Arg(2'500)->Arg(20'000'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
