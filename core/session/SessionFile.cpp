@@ -77,7 +77,8 @@ Fields cutDocumentLine(std::u16string_view line)
 
 bool sessionCanRecordPath(std::u16string_view path)
 {
-    return !firstCharacterNotInCp932(path).has_value();
+    // A line break in a path would cut its line in two.
+    return path.find_first_of(u"\r\n") == std::u16string_view::npos && !firstCharacterNotInCp932(path).has_value();
 }
 
 std::string sessionFileContent(const WindowBounds &bounds, const std::vector<DocumentRecord> &documents)

@@ -29,7 +29,8 @@ struct DocumentRecord {
 
 // The session file: the bounds line, then one line per document, all in
 // code page 932 with CR LF after every line. A document whose path code
-// page 932 cannot spell is left out: a substitute would name another file.
+// page 932 cannot spell is left out (a substitute would name another
+// file), and so is one whose path holds a line break.
 std::string sessionFileContent(const WindowBounds &bounds, const std::vector<DocumentRecord> &documents);
 
 // Whether a path can be recorded in the session file as it is.

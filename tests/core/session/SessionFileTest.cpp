@@ -52,6 +52,9 @@ TEST(SessionFileContent, LeavesOutAPathCodePage932CannotSpell)
     EXPECT_EQ(sessionFileContent({1, 2, 3, 4}, {{SlotTag::A, u"/tmp/caf\u00e9.txt", 3, 0}, {SlotTag::B, u"/b", 3, 2}}),
               "1,2,3,4\r\nBPG,/b,3,2\r\n");
     EXPECT_FALSE(sessionCanRecordPath(u"/tmp/\u00a5.txt")); // a fallback would name another file
+    EXPECT_FALSE(sessionCanRecordPath(u"/tmp/two\nlines.txt"));
+    EXPECT_FALSE(sessionCanRecordPath(u"/tmp/cr\r.txt"));
+    EXPECT_TRUE(sessionCanRecordPath(u"/tmp/a,b;c'd.txt"));
 }
 
 TEST(SessionFileContent, ReadsBackWhatItWrote)
