@@ -97,7 +97,12 @@ std::optional<std::int32_t> strToInt(std::u16string_view text)
 
 std::u16string notAnIntegerMessage(std::u16string_view text)
 {
-    return u"'" + std::u16string(text) + u"' は整数ではありません";
+    // A field of a damaged session file can be megabytes long; a message
+    // box shows its beginning.
+    constexpr std::size_t longestQuote = 256;
+    const std::u16string quoted =
+        text.size() > longestQuote ? std::u16string(text.substr(0, longestQuote)) + u"…" : std::u16string(text);
+    return u"'" + quoted + u"' は整数ではありません";
 }
 
 } // namespace nolva

@@ -68,7 +68,10 @@ std::optional<QString> writeTextFile(const QString &path, const QString &text, n
     QSaveFile file(path);
     // A folder that allows no new file may still hold a writable file.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: Qt 6.4's QSaveFile does not notice a buffered write that
+    // fails when it is flushed at commit() (a full disk), and would put an
+    // empty file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, file.errorString());
     errno = 0;
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {

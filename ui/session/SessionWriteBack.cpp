@@ -71,7 +71,9 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
     // stays whole, whatever fails in between.
     QSaveFile sessionFile(sessionPath);
     errno = 0;
-    if (!sessionFile.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write to a full disk fails here and not, unseen,
+    // inside commit() (Qt 6.4's QSaveFile would then commit an empty file).
+    if (!sessionFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return ioError(errno != 0 ? errno : QFileInfo(sessionPath).isDir() ? EISDIR : EIO);
 
     std::vector<nolva::DocumentRecord> records;

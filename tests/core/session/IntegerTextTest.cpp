@@ -51,4 +51,5 @@ TEST(StrToInt, MessageQuotesTheText)
 {
     EXPECT_EQ(notAnIntegerMessage(u"3,12"), u"'3,12' は整数ではありません");
     EXPECT_EQ(notAnIntegerMessage(u""), u"'' は整数ではありません");
+    EXPECT_EQ(notAnIntegerMessage(std::u16string(100000, u'x')), u"'" + std::u16string(256, u'x') + u"…' は整数ではありません");
 }

@@ -313,14 +313,26 @@ private slots:
         QVERIFY(m_window->fileNameA().isEmpty());
     }
 
+    void saveOnAFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a long text") << 200000;
+        QTest::newRow("a short text on a disk already full") << 10;
+    }
     void saveOnAFullDiskKeepsTheOldFile()
     {
+        QFETCH(int, length);
         ScratchMount mount(QStringLiteral("size=64k"));
         if (!mount.mounted())
             QSKIP("needs root to mount a small file system");
         const QString file = mount.path(QStringLiteral("doc.txt"));
         writeFile(file, "every byte of the old text");
-        m_window->amem()->setText(QString(200000, u'x'));
+        {
+            QFile filler(mount.path(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            filler.write(QByteArray(1 << 20, 'f')); // fills the disk up
+        }
+        m_window->amem()->setText(QString(length, u'x'));
 
         QString shown;
         save(file, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -338,6 +341,107 @@ private slots:
         QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("b.txt")));
         QVERIFY(w->close());
         QCOMPARE(contentOf(path(QStringLiteral("b.txt"))), QByteArray("\xEF\xBB\xBF" "beta"));
+    }
+
+    void fullDiskDuringTheWriteBackKeepsEveryByte()
+    {
+        QTemporaryDir mountPoint;
+        if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                   QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                   QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+            QSKIP("needs root to mount a small file system");
+        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+        const QString document = mountPoint.filePath(QStringLiteral("doc.txt"));
+        QVERIFY(writeFile(document, "the old text"));
+        writeSession(QStringLiteral("1,2,400,500\r\nAPG,%1,3,0\r\n").arg(document).toUtf8());
+        const QByteArray oldSession = contentOf(sessionFile());
+        auto w = start(Mode::RestoreSession);
+        w->amem()->setText(QString(200000, u'x'));
+
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!w->close());
+        QVERIFY(driver.finished());
+        QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("No space left on device")), qPrintable(shown));
+        QCOMPARE(contentOf(document), QByteArray("the old text"));
+        QCOMPARE(contentOf(sessionFile()), oldSession);
+        QCOMPARE(w->amem()->text(), QString(200000, u'x'));
+    }
+
+    void sessionFileOnAFullDiskKeepsTheLastOne()
+    {
+        QTemporaryDir mountPoint;
+        if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                   QStringLiteral("-o"), QStringLiteral("size=8k"),
+                                                   QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+            QSKIP("needs root to mount a small file system");
+        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+        QVERIFY(QDir::setCurrent(mountPoint.path()));
+        const QString session = mountPoint.filePath(QStringLiteral("nolva.dat"));
+        QVERIFY(writeFile(session, "1,2,400,500\r\n"));
+        writeFile(mountPoint.filePath(QStringLiteral("filler")), QByteArray(1 << 20, 'f')); // fills the disk up
+        auto w = start(Mode::RestoreSession);
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        const bool closed = w->close();
+        QDir::setCurrent(m_dir->path());
+        QVERIFY(!closed);
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("ディスクがいっぱいです."));
+        QCOMPARE(contentOf(session), QByteArray("1,2,400,500\r\n"));
+    }
+
+    void documentDeletedBeforeCloseIsWrittenAnew()
+    {
+        writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        QVERIFY(QFile::remove(path(QStringLiteral("a.txt"))));
+        QVERIFY(w->close());
+        QCOMPARE(contentOf(path(QStringLiteral("a.txt"))), QByteArray("\xEF\xBB\xBF" "alpha\r\n"));
+    }
+
+    void removedCurrentDirectoryStopsTheCloseAndSaysWhy()
+    {
+        const QString gone = path(QStringLiteral("gone"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("gone")));
+        QVERIFY(QDir::setCurrent(gone));
+        auto w = start(Mode::Plain);
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("gone")));
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!w->close());
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("ファイルが見つかりません."));
+        QVERIFY(w->isVisible());
+    }
+
+    void hugeOrGarbageSessionFileStopsTheRestoreOnly_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QByteArray huge(20 * 1024 * 1024, 'z');
+        huge[5] = ',';
+        QTest::newRow("20 MB") << huge << "'zzzzz' は整数ではありません.";
+        QByteArray longField(100000, '7');
+        longField += ",1,2,3\r\n";
+        QTest::newRow("long field") << longField << "'" + QString(256, u'7') + "…' は整数ではありません.";
+        QTest::newRow("garbage") << QByteArray("\x00\xFF\xFE\x80,\x01,\x02\r\n", 10)
+                                 << QStringLiteral("'") + QChar(0) + QStringLiteral("\uF8F3\uF8F2\u0080' は整数ではありません.");
+    }
+    void hugeOrGarbageSessionFileStopsTheRestoreOnly()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QVERIFY(writeFile(sessionFile(), content));
+        QString shown;
+        auto w = start(Mode::RestoreSession, &shown);
+        QCOMPARE(shown, message);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->amem()->text(), QStringLiteral("amem\r\n"));
+        QVERIFY(w->close()); // and the next close writes a good one
+        QVERIFY(contentOf(sessionFile()).endsWith("\r\n"));
+        QVERIFY(contentOf(sessionFile()).size() < 100);
     }
 
     void sessionFileThatIsAFolderStopsTheClose()
