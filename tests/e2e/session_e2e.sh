@@ -1,57 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real nolva and nolva-plain in a real X server with a window
 # manager, closes them the ways a user does, and judges the bytes they write.
-# Usage: session_e2e.sh <build dir>
+# Usage: session_e2e.sh <build dir> [artifacts dir]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-for tool in Xvfb openbox xdotool wmctrl xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-display=""
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-passed=0
-failed=0
-check() { # name, condition...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok: $name"; else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
-same_bytes() { cmp -s "$1" <(printf "$2"); }
-lacks() { ! grep -q "$2" "$1"; }
-
-# Starts a build in folder $2 and waits for its window; sets app_pid.
-start_app() {
-  (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
-  app_pid=$!
-  pids+=("$app_pid")
-  timeout 20 xdotool search --sync --onlyvisible --name '^nolva$' >/dev/null
-  sleep 0.5
-}
-
-# Waits until the program has ended; false when it is still running.
-ended() {
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/lib.sh" "$@"
 
 docs="$work/docs"
 mkdir -p "$docs"
@@ -91,5 +43,4 @@ check "a failed write-back shows an error box" test "$(xdotool search --onlyvisi
 check "a failed write-back keeps the last session file" same_bytes "$docs/nolva.dat" "1,2,500,600\r\nAPG,$docs/doc.txt,3,0\r\n"
 kill "$app_pid"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -53,6 +53,9 @@ bool TextFileDialog::execute()
         grid->addWidget(encodingLabel, row, 0);
         grid->addWidget(encodingList, row, 1);
     }
+    // Tab goes from the file type to the encoding below it.
+    if (auto *fileTypes = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        QWidget::setTabOrder(fileTypes, encodingList);
 
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     // The list's choice stays even when the dialog is cancelled.

@@ -67,6 +67,9 @@ const StampSeparators &stampSeparators()
 {
     static const StampSeparators separators = [] {
         const QLocale locale = QLocale::system();
+        // The C locale is no user's setting: the stamp keeps "/" and ":".
+        if (locale.language() == QLocale::C)
+            return StampSeparators{u"/", u":"};
         return StampSeparators{
             nolva::separatorOf(locale.dateFormat(QLocale::ShortFormat).toStdU16String(), u"/"),
             nolva::separatorOf(locale.timeFormat(QLocale::ShortFormat).toStdU16String(), u":")};

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One road through each subsystem of the real program, driven by real keys
+# in a real X server with a window manager, judged by the bytes written.
+# Usage: editing_e2e.sh <build dir> [artifacts dir]
+set -uo pipefail
+source "$(dirname "$0")/lib.sh" "$@"
+
+docs="$work/docs"
+mkdir -p "$docs"
+
+# 1. Restore, then edit: auto-indent, date stamp, replace all, go to line.
+printf '    indented\r\nsecond\r\n' >"$docs/doc.txt"
+printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
+start_app nolva "$docs"
+xdotool mousemove --window "$app_window" 300 400 click 1; sleep 0.3
+keys ctrl+Home End Return
+typed next
+keys F5
+keys ctrl+h; wait_for '^置換$'
+typed second; keys Tab; typed 2nd; keys alt+a Escape
+keys ctrl+g; wait_for '^行に移動$'
+typed 1; keys Return
+typed X
+wmctrl -c nolva
+check "edits end when the window manager closes nolva" ended
+check "auto-indent, stamp, replace all and go to line are in the file" \
+  matches "$docs/doc.txt" $'^\xef\xbb\xbfX    indented\r$'
+check "the new line is indented and stamped" matches "$docs/doc.txt" $'^    next[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}\r$'
+check "replace all changed the last line" matches "$docs/doc.txt" $'^2nd\r$'
+
+# 2. The next start shows the edit: closing at once writes the same bytes.
+cp "$docs/doc.txt" "$work/after-edit.txt"
+start_app nolva "$docs"
+wmctrl -c nolva
+check "restart and close" ended
+check "the restored text is the edited one" cmp -s "$docs/doc.txt" "$work/after-edit.txt"
+
+# 3. Find selects, typing replaces the selection; word wrap toggled by the menu.
+start_app nolva "$docs"
+xdotool mousemove --window "$app_window" 300 400 click 1; sleep 0.3
+keys ctrl+Home ctrl+f; wait_for '^検索$'
+keys ctrl+a; typed 2nd; keys Return Escape
+typed two
+keys alt+o w
+wmctrl -c nolva
+check "find and word wrap: nolva ends" ended
+check "the found text was replaced by typing" matches "$docs/doc.txt" $'^two\r$'
+
+# 4. Read through the open dialog, save in another encoding, write back in it.
+plain="$work/plain"
+mkdir -p "$plain"
+printf 'a\nb' >"$plain/in.txt"
+start_app nolva-plain "$plain"
+keys ctrl+o; wait_for '^開く$'
+typed "$plain/in.txt"; keys Return; sleep 0.5
+keys ctrl+s; wait_for '^名前を付けて保存$'
+keys ctrl+a; typed "$plain/out.txt"
+keys Tab Tab Up Up Return; sleep 0.5
+keys alt+f x
+check "Exit in the File menu ends nolva-plain" ended
+check "saved in Unicode with CR LF" same_bytes "$plain/out.txt" '\xff\xfea\x00\r\x00\n\x00b\x00'
+check "the session records the saved file and its encoding" matches "$plain/nolva.dat" "^APG,$plain/out.txt,1,0"
+check "the file read stays as it was" same_bytes "$plain/in.txt" 'a\nb'
+
+finish
