@@ -1,6 +1,7 @@
 #include "mainwindow/nolvaU.h"
 
 #include "UiTestMain.h"
+#include "ShownWindow.h"
 #include "ModalDriver.h"
 #include "commands/CommandSet.h"
 #include "dialogs/FindReplaceDialog.h"
@@ -50,9 +51,8 @@ private slots:
     void init()
     {
         QGuiApplication::clipboard()->clear();
-        m_window = std::make_unique<TnolvaF>(TnolvaF::StartMode::Plain);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = shownWindow();
+        QVERIFY(m_window);
         amem()->loadText(QStringLiteral("abcdef")); // nothing to undo yet
     }
     void cleanup() { m_window.reset(); }

@@ -1,6 +1,8 @@
 #include "mainwindow/nolvaU.h"
 
 #include "UiTestMain.h"
+#include "TestFiles.h"
+#include "ShownWindow.h"
 #include "ModalDriver.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
@@ -11,65 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-bool runningAsRoot()
-{
-    return geteuid() == 0;
-}
-
-// A small file system of its own, to fill up or make read-only.
-class ScratchMount
-{
-public:
-    explicit ScratchMount(const QString &options)
-    {
-        if (!runningAsRoot() || !m_dir.isValid())
-            return;
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
-    }
-    ~ScratchMount()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    void remountReadOnly()
-    {
-        QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir.path()});
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
-
-} // namespace
 
 class ReadSaveTest : public QObject
 {
@@ -105,9 +54,8 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_window = std::make_unique<TnolvaF>(TnolvaF::StartMode::Plain);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = shownWindow();
+        QVERIFY(m_window);
     }
 
     void cleanup()
@@ -136,7 +84,7 @@ private slots:
         QFETCH(int, encodingIndex);
         QFETCH(QString, text);
         const QString file = path(QStringLiteral("memo.txt"));
-        writeFile(file, bytes);
+        QVERIFY(writeFile(file, bytes));
         pages()->setCurrentIndex(page);
 
         read(file, encodingIndex);
@@ -156,7 +104,7 @@ private slots:
     void readAndSaveOnPageCTouchNoSlot()
     {
         const QString file = path(QStringLiteral("memo.txt"));
-        writeFile(file, "text");
+        QVERIFY(writeFile(file, "text"));
         pages()->setCurrentIndex(2);
         read(file, 3);
         save(path(QStringLiteral("out.txt")), 3);
@@ -188,13 +136,13 @@ private slots:
         QFETCH(int, encodingIndex);
         QFETCH(QString, message);
         const QString first = path(QStringLiteral("first.txt"));
-        writeFile(first, "edited later");
+        QVERIFY(writeFile(first, "edited later"));
         read(first, 3);
         m_window->amem()->setText(QStringLiteral("the user's edit"));
 
         const QString file = path(name);
         if (!bytes.isEmpty())
-            writeFile(file, bytes);
+            QVERIFY(writeFile(file, bytes));
         QString shown;
         read(file, encodingIndex, {answerMessage(&shown, QMessageBox::Ok)});
 
@@ -230,7 +178,7 @@ private slots:
     void saveUnderANewNameKeepsThePageCaption()
     {
         const QString memo = path(QStringLiteral("memo.txt"));
-        writeFile(memo, "a\nb");
+        QVERIFY(writeFile(memo, "a\nb"));
         read(memo, 3);
         const QString other = path(QStringLiteral("other.txt"));
         save(other, 2);
@@ -244,7 +192,7 @@ private slots:
     {
         QTemporaryDir elsewhere;
         const QString memo = elsewhere.filePath(QStringLiteral("memo.txt"));
-        writeFile(memo, QByteArray("x\0", 2));
+        QVERIFY(writeFile(memo, QByteArray("x\0", 2)));
         read(memo, 1);
         QCOMPARE(m_window->optxD()->encodingIndex(), 1);
         {
@@ -286,7 +234,7 @@ private slots:
     {
         const QString target = path(QStringLiteral("target.txt"));
         const QString link = path(QStringLiteral("link.txt"));
-        writeFile(target, "old");
+        QVERIFY(writeFile(target, "old"));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(QFile::link(target, link));
         m_window->amem()->setText(QStringLiteral("new"));
@@ -326,12 +274,8 @@ private slots:
         if (!mount.mounted())
             QSKIP("needs root to mount a small file system");
         const QString file = mount.path(QStringLiteral("doc.txt"));
-        writeFile(file, "every byte of the old text");
-        {
-            QFile filler(mount.path(QStringLiteral("filler")));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            filler.write(QByteArray(1 << 20, 'f')); // fills the disk up
-        }
+        QVERIFY(writeFile(file, "every byte of the old text"));
+        mount.fillUp();
         m_window->amem()->setText(QString(length, u'x'));
 
         QString shown;

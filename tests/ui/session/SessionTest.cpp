@@ -1,6 +1,7 @@
 #include "mainwindow/nolvaU.h"
 
 #include "UiTestMain.h"
+#include "TestFiles.h"
 #include "ModalDriver.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,21 +20,8 @@
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 using Mode = TnolvaF::StartMode;
 
@@ -345,13 +332,10 @@ private slots:
 
     void fullDiskDuringTheWriteBackKeepsEveryByte()
     {
-        QTemporaryDir mountPoint;
-        if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                   QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                   QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+        ScratchMount mount(QStringLiteral("size=64k"));
+        if (!mount.mounted())
             QSKIP("needs root to mount a small file system");
-        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-        const QString document = mountPoint.filePath(QStringLiteral("doc.txt"));
+        const QString document = mount.path(QStringLiteral("doc.txt"));
         QVERIFY(writeFile(document, "the old text"));
         writeSession(QStringLiteral("1,2,400,500\r\nAPG,%1,3,0\r\n").arg(document).toUtf8());
         const QByteArray oldSession = contentOf(sessionFile());
@@ -371,16 +355,13 @@ private slots:
 
     void sessionFileOnAFullDiskKeepsTheLastOne()
     {
-        QTemporaryDir mountPoint;
-        if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                   QStringLiteral("-o"), QStringLiteral("size=8k"),
-                                                   QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+        ScratchMount mount(QStringLiteral("size=8k"));
+        if (!mount.mounted())
             QSKIP("needs root to mount a small file system");
-        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-        QVERIFY(QDir::setCurrent(mountPoint.path()));
-        const QString session = mountPoint.filePath(QStringLiteral("nolva.dat"));
+        QVERIFY(QDir::setCurrent(mount.folder()));
+        const QString session = mount.path(QStringLiteral("nolva.dat"));
         QVERIFY(writeFile(session, "1,2,400,500\r\n"));
-        writeFile(mountPoint.filePath(QStringLiteral("filler")), QByteArray(1 << 20, 'f')); // fills the disk up
+        mount.fillUp();
         auto w = start(Mode::RestoreSession);
         QString shown;
         ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});

@@ -1,6 +1,7 @@
 #include "mainwindow/nolvaU.h"
 
 #include "UiTestMain.h"
+#include "ShownWindow.h"
 #include "ModalDriver.h"
 #include "web/WebPage.h"
 
@@ -60,9 +61,8 @@ private:
 private slots:
     void init()
     {
-        m_window = std::make_unique<TnolvaF>(TnolvaF::StartMode::Plain);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = shownWindow();
+        QVERIFY(m_window);
     }
     void cleanup() { m_window.reset(); }
 
