@@ -8,6 +8,8 @@
 #include "editor/SlotEditor.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 
 class ReadSaveTest : public QObject
@@ -245,6 +248,35 @@ private slots:
         QCOMPARE(contentOf(target), QByteArray("\xEF\xBB\xBFnew"));
         QCOMPARE(QFile::permissions(target),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    void saveToAReadOnlyFileOrFolderSaysSoAndKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("folder without write permission") << true;
+    }
+    void saveToAReadOnlyFileOrFolderSaysSoAndKeepsTheFile()
+    {
+        QFETCH(bool, folderReadOnly);
+        if (geteuid() == 0)
+            QSKIP("root may write any file; run the tests as a normal user to check permissions");
+        const QString folder = path(QStringLiteral("locked"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+        const QString file = folder + QStringLiteral("/doc.txt");
+        QVERIFY(writeFile(file, "old"));
+        QVERIFY(QFile::setPermissions(folderReadOnly ? folder : file,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
+        auto unlock = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const QString target = folderReadOnly ? folder + QStringLiteral("/new.txt") : file;
+        QString shown;
+        QList<ModalDriver::Step> answers = {answerMessage(&shown, QMessageBox::Ok)};
+        if (!folderReadOnly)
+            answers.prepend(answerMessage(nullptr, QMessageBox::Yes)); // the file exists: the overwrite question
+        save(target, 3, answers);
+        QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(target)), qPrintable(shown));
+        QCOMPARE(contentOf(file), QByteArray("old"));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
     }
 
     void saveThatCannotCreateTheFileSaysSo()
