@@ -3,6 +3,7 @@
 
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
+#include "text/LineBreaks.h"
 #include "text/TextFile.h"
 
 #include "BenchSamples.h"
@@ -34,6 +35,16 @@ void encode(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 BENCHMARK(encode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A text whose lines end in LF alone, made CR LF.
+void normaliseLineBreaks(benchmark::State &state)
+{
+    std::u16string text = sampleText(20'000'000);
+    std::erase(text, u'\r');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nolva::normaliseLineBreaks(text));
+}
+BENCHMARK(normaliseLineBreaks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void readIntoSlot(benchmark::State &state)
 {
