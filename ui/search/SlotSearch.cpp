@@ -25,10 +25,9 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
 {
     auto compiled = nolva::LiteralSearch::compile(viewOf(findText), matchCase);
     if (const auto *error = std::get_if<nolva::PatternError>(&compiled))
-        return {SlotSearchResult::Kind::BadFindText, 0, 0,
-                QString::fromStdU16String(nolva::patternErrorMessage(*error))};
+        return SlotSearchResult::badFindText(QString::fromStdU16String(nolva::patternErrorMessage(*error)));
     if (!editor)
-        return {SlotSearchResult::Kind::NotFound};
+        return SlotSearchResult::notFound();
 
     const auto &search = std::get<nolva::LiteralSearch>(compiled);
     const QString text = editor->text(); // cached by the editor while the document is unchanged
@@ -37,8 +36,8 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
         down ? search.findDown(viewOf(text), static_cast<std::size_t>(start + editor->selLength()))
              : search.findUp(viewOf(text), static_cast<std::size_t>(start));
     if (!found)
-        return {SlotSearchResult::Kind::NotFound};
-    return {SlotSearchResult::Kind::Found, static_cast<int>(found->position), static_cast<int>(found->length)};
+        return SlotSearchResult::notFound();
+    return SlotSearchResult::found(static_cast<int>(found->position), static_cast<int>(found->length));
 }
 
 bool replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)

@@ -9,10 +9,15 @@ class SlotEditor;
 // What a search in a slot came to: an occurrence, none, or a find text
 // that is no pattern (with its message).
 struct SlotSearchResult {
-    enum class Kind { Found, NotFound, BadFindText } kind;
+    enum class Kind { Found, NotFound, BadFindText };
+    Kind kind = Kind::NotFound;
     int position = 0;
     int length = 0;
     QString message;
+
+    static SlotSearchResult found(int position, int length) { return {Kind::Found, position, length, {}}; }
+    static SlotSearchResult notFound() { return {}; }
+    static SlotSearchResult badFindText(const QString &message) { return {Kind::BadFindText, 0, 0, message}; }
 };
 
 // Down: the first occurrence from the end of the selection on. Up: the
