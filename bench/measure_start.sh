@@ -47,9 +47,26 @@ empty=$work/empty; mkdir -p "$empty"
 utf8=$work/utf8; mkdir -p "$utf8"; printf '0,0,608,708\r\nAPG,%s/big-utf8.txt,3,0\r\n' "$work" >"$utf8/nolva.dat"
 ansi=$work/ansi; mkdir -p "$ansi"; printf '0,0,608,708\r\nAPG,%s/big-932.txt,0,0\r\n' "$work" >"$ansi/nolva.dat"
 
-echo "minimal Qt, empty:           $(measure "$empty" "$build/bench/minimal_qt_open")"
-echo "nolva, empty start:          $(measure "$empty" "$build/nolva")"
-echo "minimal Qt, 50 MB UTF-8:     $(measure "$empty" "$build/bench/minimal_qt_open" "$work/big-utf8.txt")"
-echo "nolva, 50 MB UTF-8 session:  $(measure "$utf8" "$build/nolva")"
-echo "minimal Qt, 20 MB cp932:     $(measure "$empty" "$build/bench/minimal_qt_open" "$work/big-932.txt" Shift_JIS)"
-echo "nolva, 20 MB cp932 session:  $(measure "$ansi" "$build/nolva")"
+# Rounds interleave the programs, so that a noisy machine slows them alike;
+# each row shows the median of the rounds.
+rounds=${ROUNDS:-3}
+rows=("minimal Qt, empty|$empty|$build/bench/minimal_qt_open"
+      "nolva, empty start|$empty|$build/nolva"
+      "minimal Qt, 50 MB UTF-8|$empty|$build/bench/minimal_qt_open $work/big-utf8.txt"
+      "nolva, 50 MB UTF-8 session|$utf8|$build/nolva"
+      "minimal Qt, 20 MB cp932|$empty|$build/bench/minimal_qt_open $work/big-932.txt Shift_JIS"
+      "nolva, 20 MB cp932 session|$ansi|$build/nolva")
+results=$work/results
+for round in $(seq "$rounds"); do
+  for i in "${!rows[@]}"; do
+    IFS='|' read -r name dir command <<<"${rows[$i]}"
+    # shellcheck disable=SC2086
+    echo "$i $(measure "$dir" $command)" >>"$results"
+  done
+done
+for i in "${!rows[@]}"; do
+  IFS='|' read -r name _ <<<"${rows[$i]}"
+  cpu=$(awk -v i="$i" '$1 == i {print $2}' "$results" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  mem=$(awk -v i="$i" '$1 == i {print $5}' "$results" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  printf '%-28s %5.2f s CPU  %4d MB peak\n' "$name:" "$cpu" "$mem"
+done
