@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk
   python3 xvfb xauth x11-utils x11-apps openbox xdotool wmctrl
+  desktop-file-utils appstream
 )
 
 missing=()
