@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk
   python3 xvfb xauth x11-utils x11-apps openbox xdotool wmctrl
-  desktop-file-utils appstream
+  desktop-file-utils appstream at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

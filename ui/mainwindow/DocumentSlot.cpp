@@ -1,5 +1,6 @@
 #include "mainwindow/DocumentSlot.h"
 
+#include "app/LabelText.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
 #include "text/PathName.h"
@@ -33,7 +34,7 @@ std::optional<QString> DocumentSlot::loadFile(const QString &path, nolva::Encodi
 
 void DocumentSlot::bindToFile(const QString &path, nolva::Encoding encoding)
 {
-    fileNameLabel->setText(path);
+    showInLabel(fileNameLabel, path);
     *fileNameField = path;
     stamp = FileStamp::of(path);
     fileEncodingIndex = nolva::indexOf(encoding);

@@ -1,6 +1,7 @@
 #include "mainwindow/nolvaU.h"
 
 #include "app/AppFonts.h"
+#include "app/LabelText.h"
 #include "app/StandardError.h"
 #include "dialogs/FindReplaceDialog.h"
 #include "dialogs/TextFileDialog.h"
@@ -35,9 +36,10 @@ constexpr int fileNameFontSize = 18;
 
 QLabel *makeLabel(const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new QLabel;
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText); // a file name is never markup
+    showInLabel(label, text);
     return label;
 }
 
@@ -102,6 +104,7 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
 
     // The design's client area is 708 x 608 below the menu bar.
     resize(708, 608 + menuBar()->sizeHint().height());
+    nameControlsForAccessibility(this);
     FormCreate();
 }
 
@@ -178,6 +181,17 @@ void TnolvaF::c02htmBClick()
     if (!view)
         return showStandardError(this, m_webPage->viewError());
     loadInWebView(view, address);
+}
+
+void nameControlsForAccessibility(QWidget *window)
+{
+    // Screen readers and automation over AT-SPI find each control by its
+    // component name; Qt's own inner widgets ("qt_...") keep theirs.
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && control->accessibleName().isEmpty())
+            control->setAccessibleName(name);
+    }
 }
 
 void TnolvaF::FormCreate()
@@ -285,8 +299,8 @@ void TnolvaF::DispRowCol()
     const int start = slot->editor->selStart();
     const int line = slot->editor->lineFromChar(start);
     const int column = start - slot->editor->lineIndex(line);
-    slot->lineLabel->setText(QString::number(line + 1));
-    slot->columnLabel->setText(QString::number(column));
+    showInLabel(slot->lineLabel, QString::number(line + 1));
+    showInLabel(slot->columnLabel, QString::number(column));
 }
 
 void TnolvaF::amemClick()

@@ -51,6 +51,10 @@ private slots:
         for (const char *name : {"a01fnamL", "a02lnL", "a03clL", "b01fnamL", "b02lnL", "b03clL"})
             QCOMPARE(labelText(w, name), QString::fromLatin1(name));
         QCOMPARE(labelText(w, "Label1"), QStringLiteral("ﾌｧｲﾙ名"));
+        // Screen readers find each control by its name, and hear what it shows.
+        for (const char *name : {"a01fnamL", "a02lnL", "a01rdB", "amem", "pc", "c03adE"})
+            QCOMPARE(w.findChild<QWidget *>(QString::fromLatin1(name))->accessibleName(), QString::fromLatin1(name));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->accessibleDescription(), QStringLiteral("ﾌｧｲﾙ名"));
         QCOMPARE(labelText(w, "Label2"), QStringLiteral("行"));
 
         const auto buttonText = [&](const char *name) {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Reads the labels of a running window through AT-SPI, as a screen reader
+# does: a01fnamL and a02lnL are found by name, with the texts they show.
+# Usage: a11y_test.sh <build dir>
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/../e2e/lib.sh" "$build"
+here=$(cd "$(dirname "$0")" && pwd)
+[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "missing at-spi2-core (scripts/setup.sh installs it)"; exit 1; }
+
+docs=$work/docs
+mkdir -p "$docs"
+printf 'one\r\ntwo\r\n' >"$docs/memo.txt"
+printf '0,0,600,700\r\nAPG,%s/memo.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
+
+labels=$work/labels.txt
+timeout 90 dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
+  sleep 1
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  (cd "$1" && exec "$2/nolva") >/dev/null 2>&1 & app=$!
+  sleep 2
+  /usr/bin/python3 "$3/read_labels.py" a01fnamL a02lnL >"$4"
+  status=$?
+  kill $app $bus 2>/dev/null
+  pkill -f "[a]t-spi2-registryd"; pkill -f "[a]t-spi2/accessibility.conf"
+  exit $status' _ "$docs" "$build" "$here" "$labels" >/dev/null 2>&1
+check "AT-SPI finds the labels" test -s "$labels"
+check "the file-name label shows the restored path" grep -qx "a01fnamL=$docs/memo.txt" "$labels"
+check "the line label shows its own name before the first refresh" grep -qx "a02lnL=a02lnL" "$labels"
+finish
