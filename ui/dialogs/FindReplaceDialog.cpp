@@ -38,6 +38,11 @@ FindReplaceDialog::FindReplaceDialog(Kind kind, const QString &name, QWidget *pa
     setObjectName(name);
     setModal(false);
     setWindowTitle(kind == Kind::Find ? QStringLiteral("検索") : QStringLiteral("置換"));
+}
+
+void FindReplaceDialog::build()
+{
+    const Kind kind = m_kind;
 
     auto *fields = new QGridLayout;
     m_findBox = textBox(QStringLiteral("findBox"), this);
@@ -125,6 +130,9 @@ void FindReplaceDialog::setReplaceText(const QString &text)
 
 void FindReplaceDialog::execute()
 {
+    // Its controls are made at the first opening, not at the program's start.
+    if (!m_findBox)
+        build();
     if (isVisible()) {
         raise();
         activateWindow();

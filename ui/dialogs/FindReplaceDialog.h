@@ -37,16 +37,17 @@ signals:
     void replace(); // 置換 or すべて置換: replaceAllPressed() tells which
 
 private:
+    void build();
     void storeSettings();
     void offerButtons();
 
     Kind m_kind;
-    QLineEdit *m_findBox;
+    QLineEdit *m_findBox = nullptr;
     QLineEdit *m_replaceBox = nullptr;
-    QCheckBox *m_matchCaseBox;
+    QCheckBox *m_matchCaseBox = nullptr;
     QRadioButton *m_upButton = nullptr;
     QRadioButton *m_downButton = nullptr;
-    QPushButton *m_findNextButton;
+    QPushButton *m_findNextButton = nullptr;
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
 

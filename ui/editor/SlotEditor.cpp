@@ -282,11 +282,6 @@ SlotEditor::TextChange SlotEditor::loadText(const QString &text)
     return TextChange::Replaced;
 }
 
-void SlotEditor::clear()
-{
-    m_edit->setPlainText(QString());
-}
-
 int SlotEditor::displayLineCount() const
 {
     const QTextDocument *doc = m_edit->document();

@@ -37,7 +37,6 @@ public:
     // Replaces even an equal text; caret to 0, no undo. Every CR LF, lone LF
     // and lone CR of the text becomes a line break.
     TextChange loadText(const QString &text);
-    void clear();
 
     int lineCount() const;            // not counting an empty last line
     int displayLineCount() const;     // counting it; 1 for an empty text
