@@ -1,6 +1,7 @@
 #include "editor/SlotEditor.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -92,6 +93,23 @@ protected:
             emit m_owner->keyReleased(event->key());
     }
 
+    // Qt 6.4 reads the first format of the clipboard's list unchecked, so
+    // Ctrl+V, Shift+Insert or a middle click with an empty clipboard would
+    // crash. Only text is ever pasted, and only as the plain text it is.
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return source && source->hasText();
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!canInsertFromMimeData(source))
+            return;
+        QTextCursor cursor = textCursor();
+        cursor.insertText(source->text());
+        setTextCursor(cursor);
+    }
+
 private:
     SlotEditor *m_owner;
     bool m_leftPressedHere = false;
@@ -106,7 +124,10 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent)
     m_edit->setTabChangesFocus(false);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] { m_textCacheValid = false; });
+    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        m_textCacheValid = false;
+        m_lastChange = tick();
+    });
 }
 
 QWidget *SlotEditor::widget() const
@@ -390,6 +411,12 @@ void SlotEditor::setTextColor(const QColor &color)
 void SlotEditor::setFocus()
 {
     m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+unsigned long long SlotEditor::tick()
+{
+    static unsigned long long clock = 0;
+    return ++clock;
 }
 
 void SlotEditor::insertAsTyped(const QString &text)

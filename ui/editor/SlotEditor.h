@@ -63,6 +63,11 @@ public:
     // Inserts text at the caret as if the user had typed it: it can be undone.
     void insertAsTyped(const QString &text);
 
+    // One clock for both slots, so that their changes can be ordered.
+    static unsigned long long tick();
+    // When the text last changed, by a load or an edit.
+    unsigned long long lastChange() const { return m_lastChange; }
+
 signals:
     // The left button pressed on the control and released over it.
     void clicked();
@@ -93,4 +98,5 @@ private:
     // repeated search must not copy a big document every time.
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
+    unsigned long long m_lastChange = 0;
 };
