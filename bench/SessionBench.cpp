@@ -37,7 +37,7 @@ void writeBack(benchmark::State &state)
     makeSlot(slotA, &fileNameA, QStringLiteral("a01fnamL"));
     makeSlot(slotB, &fileNameB, QStringLiteral("b01fnamL"));
     slotA.editor->loadText(QString::fromStdU16String(sampleText(20'000'000)));
-    slotA.bindToFile(document, nolva::Encoding::Utf8);
+    slotA.bindToFile(document, nolva::Encoding::Utf8, {});
     QString folder = dir.path();
     TextFileDialog openDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &folder, &window);
     TextFileDialog saveDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &folder, &window);
@@ -61,7 +61,7 @@ void encodeAndWrite(benchmark::State &state)
     QTemporaryDir dir;
     const QString text = QString::fromStdU16String(sampleText(20'000'000));
     for (auto _ : state)
-        writeTextFile(dir.filePath(QStringLiteral("big.txt")), text, nolva::Encoding::Utf8);
+        benchmark::DoNotOptimize(writeTextFile(dir.filePath(QStringLiteral("big.txt")), text, nolva::Encoding::Utf8));
 }
 BENCHMARK(encodeAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,12 +5,12 @@
 #include "text/TextCodec.h"
 #include "text/TextFile.h"
 
-#include <QFile>
+#include "files/PosixFile.h"
+#include "files/SafeFileWrite.h"
+
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 namespace {
@@ -20,69 +20,64 @@ std::u16string_view viewOf(const QString &text)
     return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// The cause is taken from errno right after the failing call: QSaveFile
-// reports a short write to a full disk only as "Unknown error".
-QString writeErrorMessage(const QFileDevice &file, int savedErrno)
-{
-    const QString cause = savedErrno != 0 ? qt_error_string(savedErrno) : file.errorString();
-    return QStringLiteral("ストリームへの書き込みエラー: %1").arg(cause);
-}
-
 } // namespace
+
+QString writeFailureMessage(const QString &path, const WriteFailure &failure)
+{
+    if (failure.stage == WriteFailure::Stage::Create)
+        return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, failure.reason);
+    QString message = QStringLiteral("ストリームへの書き込みエラー: %1").arg(failure.reason);
+    if (!failure.backupPath.isEmpty())
+        message += QStringLiteral(" (元の内容のバックアップ: %1)").arg(failure.backupPath);
+    return message;
+}
 
 QString textTooLargeMessage()
 {
     return QStringLiteral("テキストがメモの容量を超えています");
 }
 
-TextFileRead readTextFile(const QString &path, nolva::Encoding encoding)
+RawFile readRawFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, file.errorString())};
-    QString text;
-    {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {{}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, file.errorString())};
-        const std::string_view content =
-            nolva::withoutByteOrderMark(std::string_view(bytes.constData(), bytes.size()), encoding);
-        // Decoded straight into the string the edit control will take: a
-        // big file is not copied once more on its way.
-        const std::size_t capacity = nolva::decodedCapacity(content, encoding);
-        if (capacity >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
-            return {{}, textTooLargeMessage()};
-        text.resize(static_cast<qsizetype>(capacity));
-        const std::optional<std::size_t> written =
-            nolva::decodeTextInto(content, encoding, reinterpret_cast<char16_t *>(text.data()));
-        if (!written)
-            return {{}, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません")};
-        text.truncate(static_cast<qsizetype>(*written));
-    }
-    return {text, {}};
+    posixfile::Read read = posixfile::readRegularFile(path);
+    if (!read.ok())
+        return {{}, {}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.reason())};
+    const FileStamp stamp = FileStamp::of(read.info, read.bytes);
+    return {std::move(read.bytes), stamp, {}};
 }
 
-std::optional<QString> writeTextFile(const QString &path, const QString &text, nolva::Encoding encoding)
+TextFileRead decodeTextFile(const RawFile &file, nolva::Encoding encoding)
+{
+    if (!file.ok())
+        return {{}, file.error, {}};
+    const std::string_view content = nolva::withoutByteOrderMark(file.bytes, encoding);
+    // Decoded straight into the string the edit control will take: a big
+    // file is not copied once more on its way.
+    const std::size_t capacity = nolva::decodedCapacity(content, encoding);
+    if (capacity >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return {{}, textTooLargeMessage(), {}};
+    QString text;
+    text.resize(static_cast<qsizetype>(capacity));
+    const std::optional<std::size_t> written =
+        nolva::decodeTextInto(content, encoding, reinterpret_cast<char16_t *>(text.data()));
+    if (!written)
+        return {{}, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"), {}};
+    text.truncate(static_cast<qsizetype>(*written));
+    return {text, {}, file.stamp};
+}
+
+TextFileRead readTextFile(const QString &path, nolva::Encoding encoding)
+{
+    return decodeTextFile(readRawFile(path), encoding);
+}
+
+TextFileWrite writeTextFile(const QString &path, const QString &text, nolva::Encoding encoding)
 {
     const std::string bytes = nolva::textFileContent(viewOf(text), encoding);
-    QSaveFile file(path);
-    // A folder that allows no new file may still hold a writable file.
-    file.setDirectWriteFallback(true);
-    // Unbuffered: Qt 6.4's QSaveFile does not notice a buffered write that
-    // fails when it is flushed at commit() (a full disk), and would put an
-    // empty file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, file.errorString());
-    errno = 0;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QString message = writeErrorMessage(file, errno);
-        file.cancelWriting();
-        return message;
-    }
-    errno = 0;
-    if (!file.commit())
-        return writeErrorMessage(file, errno);
-    return std::nullopt;
+    const WriteResult result = writeFileSafely(path, bytes);
+    if (result.failure)
+        return {writeFailureMessage(path, *result.failure), {}};
+    return {std::nullopt, result.stamp};
 }
 
 bool confirmAnsiSubstitutes(QWidget *parent, const QString &text)

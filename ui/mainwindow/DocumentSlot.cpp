@@ -9,13 +9,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
-FileStamp FileStamp::of(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {info.size(), info.lastModified()};
-}
+#include <algorithm>
 
 bool DocumentSlot::hasFile() const
 {
@@ -24,20 +18,47 @@ bool DocumentSlot::hasFile() const
 
 std::optional<QString> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
 {
-    const TextFileRead read = readTextFile(path, encoding);
+    return loadFile(path, readRawFile(path), encoding);
+}
+
+std::optional<QString> DocumentSlot::loadFile(const QString &path, const RawFile &file, nolva::Encoding encoding)
+{
+    const TextFileRead read = decodeTextFile(file, encoding);
     if (!read.ok())
         return read.error;
     if (editor->loadText(read.text) == SlotEditor::TextChange::TooLarge)
         return textTooLargeMessage();
+    bindToFile(path, encoding, read.stamp);
     return std::nullopt;
 }
 
-void DocumentSlot::bindToFile(const QString &path, nolva::Encoding encoding)
+void DocumentSlot::bindToFile(const QString &path, nolva::Encoding encoding, const FileStamp &fileStamp)
 {
     showInLabel(fileNameLabel, path);
     *fileNameField = path;
-    stamp = FileStamp::of(path);
+    stamp = fileStamp;
     fileEncodingIndex = nolva::indexOf(encoding);
+    syncedAt = SlotEditor::tick();
+}
+
+bool DocumentSlot::editedSinceSynced() const
+{
+    return editor->lastChange() > syncedAt;
+}
+
+unsigned long long DocumentSlot::lastTouched() const
+{
+    return std::max(editor->lastChange(), syncedAt);
+}
+
+bool DocumentSlot::sameFileAs(const DocumentSlot &other) const
+{
+    if (!hasFile() || !other.hasFile())
+        return false;
+    const QFileInfo mine(*fileNameField), theirs(*other.fileNameField);
+    if (mine.exists() && theirs.exists())
+        return mine.canonicalFilePath() == theirs.canonicalFilePath();
+    return *fileNameField == *other.fileNameField;
 }
 
 void DocumentSlot::showFileInCaption(const QString &path)
@@ -48,8 +69,5 @@ void DocumentSlot::showFileInCaption(const QString &path)
 
 bool DocumentSlot::fileChangedOnDisk() const
 {
-    const FileStamp now = FileStamp::of(*fileNameField);
-    // A file that is gone has nothing to lose; it is written anew. A folder
-    // in its place makes the write-back fail and say so.
-    return now.size >= 0 && now != stamp;
+    return fileChangedSince(*fileNameField, stamp);
 }

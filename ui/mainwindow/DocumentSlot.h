@@ -1,8 +1,8 @@
 #pragma once
 
+#include "files/FileStamp.h"
 #include "text/Encoding.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -11,16 +11,6 @@ class QLabel;
 class QTabWidget;
 class QWidget;
 class SlotEditor;
-
-// What a file on disk looked like when a slot last read or wrote it, so
-// that a change made by another program since can be noticed.
-struct FileStamp {
-    qint64 size = -1;
-    QDateTime modified;
-
-    static FileStamp of(const QString &path);
-    bool operator==(const FileStamp &) const = default;
-};
 
 // One of the two documents: its edit control, its labels, its page and the
 // window's field that holds the path of its file.
@@ -35,21 +25,33 @@ struct DocumentSlot {
     QString captionPrefix; // "A:" or "B:"
     QString placeholder;   // the label's own name: the slot has no file yet
     FileStamp stamp;       // of the file, when last read or written
-    int fileEncodingIndex = 3;
+    int fileEncodingIndex = 3; // the encoding its bytes are in
+    // When the text was last the file's (read or written), on the clock of
+    // SlotEditor::lastChange().
+    unsigned long long syncedAt = 0;
 
     // The label shows a path rather than its own name.
     bool hasFile() const;
 
-    // Replaces the text by the file's; on failure returns the message and
-    // leaves the slot exactly as it was.
+    // Replaces the text by the file's and binds the slot to it; on failure
+    // returns the message and leaves the slot exactly as it was.
     std::optional<QString> loadFile(const QString &path, nolva::Encoding encoding);
+    // The same for a file whose bytes are already read.
+    std::optional<QString> loadFile(const QString &path, const struct RawFile &file, nolva::Encoding encoding);
 
     // After a read or a write: label and field name the file.
-    void bindToFile(const QString &path, nolva::Encoding encoding);
+    void bindToFile(const QString &path, nolva::Encoding encoding, const FileStamp &fileStamp);
+
+    // The text holds edits the file has not had.
+    bool editedSinceSynced() const;
+    // The last time the text was read, written or edited.
+    unsigned long long lastTouched() const;
 
     // After a read or a restore: the page caption names the file.
     void showFileInCaption(const QString &path);
 
-    // Another program changed the file since this slot read or wrote it.
+    // Another program changed the file since this program read or wrote it.
     bool fileChangedOnDisk() const;
+    // Both slots hold the same file.
+    bool sameFileAs(const DocumentSlot &other) const;
 };

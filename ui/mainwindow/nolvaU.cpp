@@ -265,7 +265,6 @@ void TnolvaF::a01rdBClick()
     // A failed read leaves the slot as it was: its text, and its file.
     if (const std::optional<QString> error = slot->loadFile(path, encoding))
         return showStandardError(this, *error);
-    slot->bindToFile(path, encoding);
     slot->showFileInCaption(path);
     slot->editor->lineScroll(slot->editor->lineCount());
     slot->editor->setFocus();
@@ -286,9 +285,16 @@ void TnolvaF::a02svBClick()
     const QString text = slot->editor->text();
     if (encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, text))
         return;
-    if (const std::optional<QString> error = writeTextFile(path, text, encoding))
-        return showStandardError(this, *error);
-    slot->bindToFile(path, encoding);
+    const TextFileWrite written = writeTextFile(path, text, encoding);
+    if (written.error)
+        return showStandardError(this, *written.error);
+    slot->bindToFile(path, encoding, written.stamp);
+    // The other slot on the same file: this write is no outside change to it.
+    DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
+    if (other.sameFileAs(*slot)) {
+        other.stamp = written.stamp;
+        other.fileEncodingIndex = slot->fileEncodingIndex;
+    }
 }
 
 void TnolvaF::DispRowCol()

@@ -2,13 +2,14 @@
 
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
+#include "files/PosixFile.h"
+#include "files/TextFileStore.h"
 #include "mainwindow/DocumentSlot.h"
 #include "mainwindow/WindowPlacement.h"
+#include "session/EncodingLedgerFile.h"
 #include "session/IoMessages.h"
 #include "session/SessionFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTabWidget>
 
 #include <cerrno>
@@ -26,6 +27,7 @@ QString toQString(const std::u16string &text)
 
 struct StepApplier {
     SessionParts parts;
+    const EncodingLedgers &ledgers;
 
     std::optional<QString> operator()(const nolva::SetBound &bound) const
     {
@@ -49,13 +51,15 @@ struct StepApplier {
     {
         DocumentSlot &slot = document.slot == nolva::SlotTag::A ? *parts.slotA : *parts.slotB;
         const QString path = toQString(document.path);
-        const nolva::Encoding encoding = nolva::encodingFromIndex(document.encodingIndex);
+        const RawFile file = readRawFile(path);
+        // A close that was stopped after writing this very file and before
+        // the session file knows the encoding it wrote.
+        const int encodingIndex = ledgers.encodingOf(path, file.bytes).value_or(document.encodingIndex);
         // A document that cannot be loaded leaves its slot unbound and
         // untouched, so that the write-back at close cannot replace the
         // file with text that never came from it.
-        if (std::optional<QString> error = slot.loadFile(path, encoding))
+        if (std::optional<QString> error = slot.loadFile(path, file, nolva::encodingFromIndex(encodingIndex)))
             return error;
-        slot.bindToFile(path, encoding);
         slot.showFileInCaption(path);
         slot.editor->lineScroll(document.line);
         if (document.slot == nolva::SlotTag::A)
@@ -68,19 +72,19 @@ struct StepApplier {
 
 std::optional<QString> restoreSession(const QString &sessionPath, SessionParts parts)
 {
-    if (!QFileInfo(sessionPath).isFile())
+    const posixfile::Read read = posixfile::readRegularFile(sessionPath, mostBytesRead);
+    // No file, or a folder, a pipe or a device of that name: nothing to restore.
+    if (read.failure == posixfile::Read::Failure::NotRegular ||
+        (read.failure == posixfile::Read::Failure::Open && read.error == ENOENT))
         return std::nullopt;
-    QFile file(sessionPath);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return toQString(nolva::ioErrorMessage(errno));
-    const QByteArray bytes = file.read(mostBytesRead);
-    file.close();
+    if (!read.ok())
+        return toQString(nolva::ioErrorMessage(read.error));
 
-    const nolva::RestorePlan plan = nolva::planRestore(std::string_view(bytes.constData(), bytes.size()));
+    const nolva::RestorePlan plan = nolva::planRestore(read.bytes);
+    const EncodingLedgers ledgers = EncodingLedgers::load();
     std::optional<QString> error;
     for (const nolva::RestoreStep &step : plan.steps) {
-        error = std::visit(StepApplier{parts}, step);
+        error = std::visit(StepApplier{parts, ledgers}, step);
         if (error)
             break;
     }

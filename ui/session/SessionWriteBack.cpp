@@ -3,17 +3,19 @@
 #include "app/ApplicationTitle.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
+#include "files/SafeFileWrite.h"
 #include "files/TextFileStore.h"
 #include "mainwindow/DocumentSlot.h"
 #include "mainwindow/WindowPlacement.h"
+#include "session/EncodingLedgerFile.h"
 #include "session/IoMessages.h"
 #include "text/Cp932Codec.h"
+#include "text/TextFile.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <QPushButton>
 
-#include <cerrno>
+#include <variant>
 
 namespace {
 
@@ -35,16 +37,43 @@ bool userAllowsOverwrite(QWidget *parent, const QString &path)
     return box.exec() == QMessageBox::Yes;
 }
 
-// Writes one slot back to its file and says how to record it.
-std::optional<QString> writeBackSlot(DocumentSlot &slot, nolva::SlotTag tag, int saveEncodingIndex,
-                                     QWidget *dialogParent, std::vector<nolva::DocumentRecord> &records)
+// Both slots hold edits of one file: the user says whose text it gets.
+DocumentSlot *userChoosesSlot(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("ページA とページB は同じファイル %1 を開いていて、どちらにも書き込んでいない編集があります。\n"
+                                   "どちらの内容をファイルに書き込みますか?")
+                        .arg(*a.fileNameField),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("chooseSlotForSharedFile"));
+    QPushButton *pageA = box.addButton(QStringLiteral("ページA(&A)"), QMessageBox::AcceptRole);
+    QPushButton *pageB = box.addButton(QStringLiteral("ページB(&B)"), QMessageBox::AcceptRole);
+    box.setDefaultButton(a.lastTouched() >= b.lastTouched() ? pageA : pageB);
+    box.exec();
+    return box.clickedButton() == pageB ? &b : &a;
+}
+
+// Of two slots on one file, the one whose text goes into it: the one with
+// edits the file has not had, else the one that read or wrote it last.
+DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
+{
+    const bool aEdited = a.editedSinceSynced(), bEdited = b.editedSinceSynced();
+    if (aEdited && bEdited)
+        return userChoosesSlot(parent, a, b);
+    if (aEdited != bEdited)
+        return aEdited ? &a : &b;
+    return a.lastTouched() >= b.lastTouched() ? &a : &b;
+}
+
+// Writes one slot back to its file. Gives the encoding its file is in
+// afterwards (also when the user kept the file as another program left
+// it), or the message of the failure.
+std::variant<int, QString> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedgerFile &ledger,
+                                         QWidget *dialogParent)
 {
     const QString &path = *slot.fileNameField;
-    const int line = slot.editor->lineFromChar(slot.editor->selStart());
-    if (slot.fileChangedOnDisk() && !userAllowsOverwrite(dialogParent, path)) {
-        records.push_back({tag, path.toStdU16String(), slot.fileEncodingIndex, line});
-        return std::nullopt;
-    }
+    if (slot.fileChangedOnDisk() && !userAllowsOverwrite(dialogParent, path))
+        return slot.fileEncodingIndex;
 
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
     const QString text = slot.editor->text();
@@ -53,12 +82,15 @@ std::optional<QString> writeBackSlot(DocumentSlot &slot, nolva::SlotTag tag, int
     // keeps them all, and the session records it.
     if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(view))
         encoding = nolva::Encoding::Utf8;
-    if (std::optional<QString> error = writeTextFile(path, text, encoding))
-        return error;
-    slot.stamp = FileStamp::of(path);
+    const std::string bytes = nolva::textFileContent(view, encoding);
+    ledger.add(path, bytes, nolva::indexOf(encoding));
+    const WriteResult written = writeFileSafely(path, bytes);
+    if (written.failure)
+        return writeFailureMessage(path, *written.failure);
+    slot.stamp = written.stamp;
     slot.fileEncodingIndex = nolva::indexOf(encoding);
-    records.push_back({tag, path.toStdU16String(), nolva::indexOf(encoding), line});
-    return std::nullopt;
+    slot.syncedAt = SlotEditor::tick();
+    return slot.fileEncodingIndex;
 }
 
 } // namespace
@@ -66,31 +98,43 @@ std::optional<QString> writeBackSlot(DocumentSlot &slot, nolva::SlotTag tag, int
 std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts parts, QWidget *dialogParent)
 {
     const nolva::WindowBounds bounds = parts.placement->outerBounds();
-
-    // Written atomically: until the commit below, the last session file
-    // stays whole, whatever fails in between.
-    QSaveFile sessionFile(sessionPath);
-    errno = 0;
-    // Unbuffered, so that a write to a full disk fails here and not, unseen,
-    // inside commit() (Qt 6.4's QSaveFile would then commit an empty file).
-    if (!sessionFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ioError(errno != 0 ? errno : QFileInfo(sessionPath).isDir() ? EISDIR : EIO);
-
-    std::vector<nolva::DocumentRecord> records;
     const int saveEncodingIndex = parts.saveDialog->encodingIndex();
-    const std::pair<DocumentSlot *, nolva::SlotTag> documentSlots[] = {{parts.slotA, nolva::SlotTag::A},
-                                                               {parts.slotB, nolva::SlotTag::B}};
+
+    DocumentSlot &a = *parts.slotA, &b = *parts.slotB;
+    // A file held by both slots is written once.
+    DocumentSlot *skipped = nullptr;
+    if (a.sameFileAs(b))
+        skipped = writerOfSharedFile(dialogParent, a, b) == &a ? &b : &a;
+
+    // The documents first, then the session file: a close stopped in
+    // between leaves the ledger, from which the next start learns the
+    // encoding of each document already written.
+    EncodingLedgerFile ledger;
+    std::vector<nolva::DocumentRecord> records;
+    const std::pair<DocumentSlot *, nolva::SlotTag> documentSlots[] = {{&a, nolva::SlotTag::A},
+                                                                       {&b, nolva::SlotTag::B}};
     for (const auto &[slot, tag] : documentSlots) {
-        if (!slot->hasFile())
+        if (!slot->hasFile() || slot == skipped)
             continue;
-        if (std::optional<QString> error = writeBackSlot(*slot, tag, saveEncodingIndex, dialogParent, records))
-            return error; // the session file is discarded with sessionFile
+        const std::variant<int, QString> result = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent);
+        if (const QString *error = std::get_if<QString>(&result))
+            return *error; // the last session file stays as it was
+    }
+    if (skipped) {
+        // Its file now holds what the other slot left in it.
+        const DocumentSlot &writer = skipped == &a ? b : a;
+        skipped->stamp = writer.stamp;
+        skipped->fileEncodingIndex = writer.fileEncodingIndex;
+    }
+    for (const auto &[slot, tag] : documentSlots) {
+        if (slot->hasFile())
+            records.push_back({tag, slot->fileNameField->toStdU16String(), slot->fileEncodingIndex,
+                               slot->editor->lineFromChar(slot->editor->selStart())});
     }
 
-    const std::string content = nolva::sessionFileContent(bounds, records);
-    errno = 0;
-    if (sessionFile.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
-        !sessionFile.commit())
-        return ioError(errno != 0 ? errno : EIO);
+    const WriteResult written = writeFileSafely(sessionPath, nolva::sessionFileContent(bounds, records));
+    if (written.failure)
+        return ioError(written.failure->error);
+    ledger.finished();
     return std::nullopt;
 }

@@ -1,0 +1,52 @@
+#include "files/FileStamp.h"
+
+#include "files/PosixFile.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+long long nanoseconds(const timespec &time)
+{
+    return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
+}
+
+} // namespace
+
+std::size_t contentHashOf(std::string_view content)
+{
+    return std::hash<std::string_view>{}(content);
+}
+
+FileStamp FileStamp::of(const struct stat &info, std::string_view content)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = nanoseconds(info.st_mtim);
+    stamp.changedNs = nanoseconds(info.st_ctim);
+    if (stamp.size <= hashedFileSizeLimit && static_cast<long long>(content.size()) == stamp.size)
+        stamp.contentHash = contentHashOf(content);
+    return stamp;
+}
+
+bool fileChangedSince(const QString &path, const FileStamp &stamp)
+{
+    struct stat info {};
+    // Gone: written anew. Unreadable, or no regular file: the write says why.
+    if (::stat(posixfile::nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    FileStamp now = FileStamp::of(info, {});
+    now.contentHash = stamp.contentHash;
+    if (now != stamp)
+        return true;
+    if (!stamp.contentHash)
+        return false;
+    // Same metadata: only the bytes can tell a rewrite within one tick.
+    const posixfile::Read read = posixfile::readRegularFile(path);
+    return !read.ok() || contentHashOf(read.bytes) != *stamp.contentHash;
+}

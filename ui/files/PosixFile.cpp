@@ -1,0 +1,122 @@
+#include "files/PosixFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace posixfile {
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString notARegularFileText()
+{
+    return QStringLiteral("通常のファイルではありません");
+}
+
+QString Read::reason() const
+{
+    if (failure == Failure::NotRegular)
+        return notARegularFileText();
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Read readRegularFile(const QString &path, std::size_t limit)
+{
+    Descriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) {
+        Read read;
+        read.failure = Read::Failure::Open;
+        read.error = errno;
+        return read;
+    }
+    return readRegularFile(fd.get(), limit);
+}
+
+Read readRegularFile(int fd, std::size_t limit)
+{
+    Read read;
+    if (::fstat(fd, &read.info) != 0) {
+        read.failure = Read::Failure::Open;
+        read.error = errno;
+        return read;
+    }
+    // A device or a pipe may never end or never answer.
+    if (!S_ISREG(read.info.st_mode)) {
+        read.failure = Read::Failure::NotRegular;
+        return read;
+    }
+    // The size is a hint: the file may still grow or shrink while it is read.
+    read.bytes.resize(std::min(static_cast<std::size_t>(read.info.st_size), limit));
+    std::size_t filled = 0;
+    auto readAt = [&](char *into, std::size_t room) {
+        for (;;) {
+            const ssize_t got = ::pread(fd, into, room, static_cast<off_t>(filled));
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    };
+    while (filled < read.bytes.size()) {
+        const ssize_t got = readAt(read.bytes.data() + filled, read.bytes.size() - filled);
+        if (got < 0) {
+            read.failure = Read::Failure::Read;
+            read.error = errno;
+            read.bytes.clear();
+            return read;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    read.bytes.resize(filled);
+    // Bytes added since the size was taken.
+    char more[64 * 1024];
+    while (filled < limit) {
+        const ssize_t got = readAt(more, std::min(sizeof more, limit - filled));
+        if (got < 0) {
+            read.failure = Read::Failure::Read;
+            read.error = errno;
+            read.bytes.clear();
+            return read;
+        }
+        if (got == 0)
+            break;
+        read.bytes.append(more, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
+    }
+    return read;
+}
+
+bool writeAll(int fd, std::string_view bytes, off_t offset)
+{
+    while (!bytes.empty()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size(), 1 << 30);
+        const ssize_t put = ::pwrite(fd, bytes.data(), chunk, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+        offset += put;
+    }
+    return true;
+}
+
+} // namespace posixfile

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The few system calls the file code needs, with the loops and checks each
+// one wants. Descriptors are opened non-blocking and close-on-exec: a FIFO
+// must never hang the program in open() or read().
+namespace posixfile {
+
+// Closes its descriptor when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QByteArray nativePath(const QString &path);
+
+// Why a file is refused although the system reported no error.
+QString notARegularFileText();
+
+// A regular file read whole. `info` is taken from the open descriptor
+// before the first byte is read, so a change made during a long read shows
+// later as a change.
+struct Read {
+    enum class Failure { None, Open, NotRegular, Read };
+    Failure failure = Failure::None;
+    int error = 0; // errno of the failing call
+    struct stat info {};
+    std::string bytes;
+
+    bool ok() const { return failure == Failure::None; }
+    QString reason() const; // the system's text, or why a file is refused
+};
+// At most `limit` bytes are read.
+Read readRegularFile(const QString &path, std::size_t limit = SIZE_MAX);
+// The same from a descriptor already open for reading.
+Read readRegularFile(int fd, std::size_t limit = SIZE_MAX);
+
+// Writes all bytes at the offset; false with errno set when any is missing.
+bool writeAll(int fd, std::string_view bytes, off_t offset);
+
+} // namespace posixfile

@@ -1,0 +1,228 @@
+#include "files/SafeFileWrite.h"
+
+#include "files/PosixFile.h"
+#include "files/StateFolder.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+using posixfile::Descriptor;
+using Stage = WriteFailure::Stage;
+
+WriteFailure failureOf(Stage stage, int error)
+{
+    return {stage, error, QString::fromLocal8Bit(std::strerror(error)), {}};
+}
+
+WriteResult failed(Stage stage, int error)
+{
+    return {failureOf(stage, error), {}};
+}
+
+WriteResult notARegularFile(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return failed(Stage::Create, EISDIR);
+    return {WriteFailure{Stage::Create, EACCES, posixfile::notARegularFileText(), {}}, {}};
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The file a path names in the end: symbolic links are followed, also to a
+// target that does not exist yet, which is then created.
+QByteArray resolvedTarget(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), buffer, sizeof buffer);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer))
+            return path;
+        QByteArray target(buffer, length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return path; // a loop: the calls below fail with ELOOP
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// ACLs are extended attributes too ("system.posix_acl_access").
+bool copyExtendedAttributes(int from, int to)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (const char *name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        length = ::fgetxattr(from, name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
+}
+
+// A new file beside the old one, renamed over it. Nothing when this cannot
+// keep what the old file has (its owner, its attributes) or may not make
+// a file in the folder: the file is then rewritten in place.
+std::optional<WriteResult> replaceByRename(const QByteArray &target, const struct stat *old, std::string_view bytes)
+{
+    QByteArray temporary = folderOf(target) + "/." + fileNameOf(target) + ".nolva-XXXXXX";
+    const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        const int error = errno;
+        if (old && (error == EACCES || error == EPERM))
+            return std::nullopt;
+        return failed(Stage::Create, error);
+    }
+    auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
+    if (old) {
+        // Mode after owner: a change of owner may clear the set-id bits.
+        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0 || ::fchmod(fd.get(), old->st_mode & 07777) != 0)
+            return std::nullopt;
+        const Descriptor original(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!original.valid() || !copyExtendedAttributes(original.get(), fd.get()))
+            return std::nullopt;
+    } else {
+        ::fchmod(fd.get(), 0666 & ~currentUmask());
+    }
+    if (!posixfile::writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0)
+        return failed(Stage::Write, errno);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return failed(Stage::Write, errno);
+    discard.dismiss();
+    syncFolder(folderOf(target));
+    struct stat info {};
+    ::fstat(fd.get(), &info); // the renamed file: its change time includes the rename
+    return WriteResult{std::nullopt, FileStamp::of(info, bytes)};
+}
+
+// The old bytes, kept in the state folder until the new ones are in place.
+std::optional<QString> backUp(const QByteArray &target, std::string_view oldBytes, int *error)
+{
+    const std::optional<QString> folder = stateFolder();
+    if (!folder) {
+        *error = errno != 0 ? errno : EACCES;
+        return std::nullopt;
+    }
+    QByteArray path = posixfile::nativePath(*folder) + '/' + fileNameOf(target) + "-XXXXXX.bak";
+    const Descriptor fd(::mkostemps(path.data(), 4, O_CLOEXEC));
+    if (!fd.valid()) {
+        *error = errno;
+        return std::nullopt;
+    }
+    if (!posixfile::writeAll(fd.get(), oldBytes, 0) || ::fsync(fd.get()) != 0) {
+        *error = errno;
+        ::unlink(path.constData());
+        return std::nullopt;
+    }
+    return QFile::decodeName(path);
+}
+
+// For a file the program may write but not replace: its old bytes are
+// copied to the state folder first and put back on any failure.
+WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
+{
+    const Descriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid())
+        return failed(Stage::Create, errno);
+    const posixfile::Read old = posixfile::readRegularFile(fd.get());
+    if (old.failure == posixfile::Read::Failure::NotRegular)
+        return notARegularFile(old.info);
+    if (!old.ok())
+        return failed(Stage::Create, old.error);
+
+    // Blocks the old bytes hold are reused; only growth needs room.
+    struct statvfs space {};
+    if (bytes.size() > old.bytes.size() && ::fstatvfs(fd.get(), &space) == 0 &&
+        bytes.size() - old.bytes.size() > static_cast<unsigned long long>(space.f_bavail) * space.f_frsize)
+        return failed(Stage::Write, ENOSPC);
+
+    int backupError = 0;
+    const std::optional<QString> backup = backUp(target, old.bytes, &backupError);
+    if (!backup) {
+        WriteFailure failure = failureOf(Stage::Write, backupError);
+        failure.reason = QStringLiteral("バックアップを作成できません (%1)").arg(failure.reason);
+        return {failure, {}};
+    }
+
+    struct stat info {};
+    const bool written = posixfile::writeAll(fd.get(), bytes, 0) &&
+                         ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0 &&
+                         ::fstat(fd.get(), &info) == 0;
+    if (!written || info.st_size != static_cast<off_t>(bytes.size())) {
+        WriteFailure failure = failureOf(Stage::Write, written ? EIO : errno);
+        posixfile::writeAll(fd.get(), old.bytes, 0);
+        ::ftruncate(fd.get(), static_cast<off_t>(old.bytes.size()));
+        ::fsync(fd.get());
+        failure.backupPath = *backup; // kept, whatever the putting back did
+        return {failure, {}};
+    }
+    ::unlink(posixfile::nativePath(*backup).constData());
+    return {std::nullopt, FileStamp::of(info, bytes)};
+}
+
+} // namespace
+
+WriteResult writeFileSafely(const QString &path, std::string_view bytes)
+{
+    const QByteArray target = resolvedTarget(posixfile::nativePath(path));
+    struct stat old {};
+    if (::stat(target.constData(), &old) != 0) {
+        if (errno != ENOENT)
+            return failed(Stage::Create, errno);
+        return *replaceByRename(target, nullptr, bytes);
+    }
+    if (!S_ISREG(old.st_mode))
+        return notARegularFile(old);
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return failed(Stage::Create, errno);
+    // Another name of the file would keep the old bytes after a rename.
+    if (old.st_nlink > 1)
+        return rewriteInPlace(target, bytes);
+    if (std::optional<WriteResult> replaced = replaceByRename(target, &old, bytes))
+        return std::move(*replaced);
+    return rewriteInPlace(target, bytes);
+}

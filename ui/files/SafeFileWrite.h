@@ -1,0 +1,33 @@
+#pragma once
+
+#include "files/FileStamp.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+// Why a file could not be written, for the caller's own message.
+struct WriteFailure {
+    enum class Stage { Create, Write };
+    Stage stage;
+    int error;          // errno, for the session file's message table
+    QString reason;     // the system's text for it
+    QString backupPath; // a copy of the old bytes, kept when a write in place failed
+};
+
+struct [[nodiscard]] WriteResult {
+    std::optional<WriteFailure> failure;
+    FileStamp stamp; // of the file written, on success
+};
+
+// Replaces the file's content by the bytes, or creates it, so that no
+// failure and no crash leaves the old content damaged:
+// - a new file in the same folder renamed over the old one, with the old
+//   one's owner, group, mode, ACL and extended attributes;
+// - where that cannot keep them (a folder the program may not write, a
+//   file with several hard links, an owner it cannot give), the file is
+//   rewritten in place, after its old bytes are copied to the state
+//   folder; any failure puts them back.
+// A symbolic link is followed; anything but a regular file is refused.
+WriteResult writeFileSafely(const QString &path, std::string_view bytes);

@@ -1,0 +1,69 @@
+#include "session/EncodingLedgerFile.h"
+
+#include "files/FileStamp.h"
+#include "files/PosixFile.h"
+#include "files/SafeFileWrite.h"
+#include "files/StateFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString ledgerPrefix = QStringLiteral("closing-");
+
+} // namespace
+
+EncodingLedgerFile::EncodingLedgerFile()
+{
+    if (const std::optional<QString> folder = stateFolder())
+        m_path = QStringLiteral("%1/%2%3").arg(*folder, ledgerPrefix).arg(QCoreApplication::applicationPid());
+}
+
+void EncodingLedgerFile::finished()
+{
+    if (m_path && !m_entries.empty())
+        QFile::remove(*m_path);
+}
+
+void EncodingLedgerFile::add(const QString &path, std::string_view bytes, int encodingIndex)
+{
+    if (!m_path)
+        return;
+    m_entries.push_back({path.toStdString(), bytes.size(), contentHashOf(bytes), encodingIndex});
+    // Written and synced before the document is touched.
+    (void)writeFileSafely(*m_path, nolva::encodingLedgerContent(m_entries));
+}
+
+EncodingLedgers EncodingLedgers::load()
+{
+    EncodingLedgers ledgers;
+    const std::optional<QString> folder = stateFolder();
+    if (!folder)
+        return ledgers;
+    const QStringList names = QDir(*folder).entryList({ledgerPrefix + u'*'}, QDir::Files);
+    for (const QString &name : names) {
+        const posixfile::Read read = posixfile::readRegularFile(*folder + u'/' + name);
+        if (!read.ok())
+            continue;
+        for (nolva::WrittenEncoding &entry : nolva::parseEncodingLedger(read.bytes))
+            ledgers.m_entries.push_back(std::move(entry));
+    }
+    return ledgers;
+}
+
+std::optional<int> EncodingLedgers::encodingOf(const QString &path, std::string_view bytes) const
+{
+    const std::string wanted = path.toStdString();
+    std::optional<std::size_t> hash;
+    for (const nolva::WrittenEncoding &entry : m_entries) {
+        if (entry.path != wanted || entry.size != bytes.size())
+            continue;
+        if (!hash)
+            hash = contentHashOf(bytes);
+        if (entry.hash == *hash)
+            return entry.encodingIndex;
+    }
+    return std::nullopt;
+}
