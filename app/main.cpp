@@ -1,4 +1,5 @@
 #include "app/AppStyle.h"
+#include "app/NolvaApplication.h"
 #include "mainwindow/nolvaU.h"
 #include "web/WebEngineSetup.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     }
 
     prepareWebEngine();
-    QApplication app(argc, argv);
+    NolvaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nolva"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     QApplication::setDesktopFileName(QStringLiteral("org.nolva.Nolva"));

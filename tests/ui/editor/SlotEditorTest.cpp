@@ -3,10 +3,16 @@
 #include "UiTestMain.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
+
+enum class PasteWay { CtrlV, ShiftInsert };
+Q_DECLARE_METATYPE(PasteWay)
 
 class SlotEditorTest : public QObject
 {
@@ -102,6 +108,44 @@ private slots:
         QVERIFY(m_editor->canUndo());
         qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo();
         QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
+    }
+
+    void pasteTakesOnlyText_data()
+    {
+        QTest::addColumn<PasteWay>("way");
+        QTest::addColumn<int>("content"); // 0 empty, 1 no text, 2 text
+        QTest::addColumn<QString>("after");
+        // The middle button, which pastes the selection clipboard, is tried
+        // under X in the end-to-end suite: this platform has no selection.
+        const struct { const char *name; PasteWay way; } ways[] = {{"Ctrl+V", PasteWay::CtrlV},
+                                                                   {"Shift+Insert", PasteWay::ShiftInsert}};
+        for (const auto &[name, way] : ways) {
+            QTest::addRow("%s, empty clipboard", name) << way << 0 << QStringLiteral("ab");
+            QTest::addRow("%s, an image only", name) << way << 1 << QStringLiteral("ab");
+            QTest::addRow("%s, text", name) << way << 2 << QStringLiteral("a\u00A0x\tyb");
+        }
+    }
+    void pasteTakesOnlyText()
+    {
+        QFETCH(PasteWay, way);
+        QFETCH(int, content);
+        QFETCH(QString, after);
+        auto *data = new QMimeData; // empty: no format at all
+        if (content == 1)
+            data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+        if (content == 2)
+            data->setText(QStringLiteral("\u00A0x\ty"));
+        QGuiApplication::clipboard()->setMimeData(data);
+
+        m_editor->loadText(QStringLiteral("ab"));
+        m_editor->setSelStart(1);
+        QWidget *control = m_editor->widget();
+        control->setFocus();
+        if (way == PasteWay::CtrlV)
+            QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(control, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(m_editor->text(), after);
     }
 
     void longLineIsCutTo4096()

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "ShownWindow.h"
 #include "ModalDriver.h"
+#include "Unprivileged.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
 
@@ -19,8 +20,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QPushButton>
+
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(native(path).constData(), &info);
+    return info;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
 
 
 class ReadSaveTest : public QObject
@@ -259,8 +288,10 @@ private slots:
     void saveToAReadOnlyFileOrFolderSaysSoAndKeepsTheFile()
     {
         QFETCH(bool, folderReadOnly);
-        if (geteuid() == 0)
-            QSKIP("root may write any file; run the tests as a normal user to check permissions");
+        if (runsAsRoot()) {
+            QVERIFY(passesAsNobody()); // root may write any file
+            return;
+        }
         const QString folder = path(QStringLiteral("locked"));
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
         const QString file = folder + QStringLiteral("/doc.txt");
@@ -277,6 +308,191 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(target)), qPrintable(shown));
         QCOMPARE(contentOf(file), QByteArray("old"));
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+
+    void readOfAPipeOrDeviceIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("file"); // empty: a FIFO of the test's own
+        QTest::newRow("FIFO") << QString();
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero");
+    }
+    void readOfAPipeOrDeviceIsRefusedAtOnce()
+    {
+        QFETCH(QString, file);
+        if (file.isEmpty()) {
+            file = path(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(native(file).constData(), 0600), 0);
+        }
+        m_window->amem()->setText(QStringLiteral("typed"));
+        QString shown;
+        read(file, 3, {answerMessage(&shown, QMessageBox::Ok)});
+        QCOMPARE(shown, QStringLiteral("ファイル %1 は開けません。 通常のファイルではありません ").arg(file));
+        QCOMPARE(m_window->amem()->text(), QStringLiteral("typed"));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+
+    void saveNeverReplacesAPipe()
+    {
+        const QString fifo = path(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0600), 0);
+        QString shown;
+        save(fifo, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});
+        QCOMPARE(shown, QStringLiteral("ファイル \"%1\" を作成できません。通常のファイルではありません.").arg(fifo));
+        QVERIFY(S_ISFIFO(statOf(fifo).st_mode));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+
+    void fileLargerThanMemoryIsAnErrorAndBothTextsStay()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
+#endif
+        // A sparse file far larger than any memory, on a file system that
+        // takes one (/dev/shm is a tmpfs).
+        QTemporaryDir shm(QStringLiteral("/dev/shm/nolva-XXXXXX"));
+        QVERIFY(shm.isValid());
+        const QString huge = shm.filePath(QStringLiteral("huge.txt"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 60));
+        file.close();
+        m_window->amem()->setText(QStringLiteral("typed in A"));
+        m_window->bmem()->setText(QStringLiteral("typed in B"));
+
+        // Through the button, as the user does: the failure leaves the
+        // handler by the event loop.
+        QString shown;
+        ModalDriver driver({chooseFile(huge, 3), answerMessage(&shown, QMessageBox::Ok)});
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("a01rdB")), Qt::LeftButton);
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("メモリが不足しています."));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->amem()->text(), QStringLiteral("typed in A"));
+        QCOMPARE(m_window->bmem()->text(), QStringLiteral("typed in B"));
+    }
+
+    void saveKeepsOwnerModeAttributesAndLinks_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("one name") << false;
+        QTest::newRow("two hard links") << true;
+    }
+    void saveKeepsOwnerModeAttributesAndLinks()
+    {
+        QFETCH(bool, hardLink);
+        if (!runsAsRoot())
+            QSKIP("giving a file to another user needs root; CI runs as root");
+        const QString file = path(QStringLiteral("theirs.txt"));
+        const QString other = path(QStringLiteral("other-name.txt"));
+        QVERIFY(writeFile(file, "old"));
+        QVERIFY(giveToNobody(file));
+        QCOMPARE(::chmod(native(file).constData(), 0444), 0);
+        QCOMPARE(::setxattr(native(file).constData(), "user.origin", "mail", 4, 0), 0);
+        if (hardLink)
+            QCOMPARE(::link(native(file).constData(), native(other).constData()), 0);
+        const struct stat before = statOf(file);
+        m_window->amem()->setText(QStringLiteral("new"));
+
+        save(file, 3, {answerMessage(nullptr, QMessageBox::Yes)});
+
+        QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBFnew"));
+        const struct stat after = statOf(file);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        char value[16] = {};
+        QCOMPARE(::getxattr(native(file).constData(), "user.origin", value, sizeof value), 4);
+        QCOMPARE(QByteArray(value), QByteArray("mail"));
+        if (hardLink)
+            QCOMPARE(contentOf(other), QByteArray("\xEF\xBB\xBFnew"));
+        QCOMPARE(filesIn(m_dir->path()).size(), hardLink ? 2 : 1); // no temporary file left
+        QCOMPARE(label("a01fnamL"), file);
+    }
+
+    void failedWriteInPlacePutsTheOldBytesBackAndNamesTheBackup()
+    {
+        // Two hard links: the file is rewritten in place. A file size limit
+        // makes the write fail after its backup is made.
+        const QString file = path(QStringLiteral("doc.txt"));
+        QVERIFY(writeFile(file, "every byte of the old text"));
+        QCOMPARE(::link(native(file).constData(), native(path(QStringLiteral("link.txt"))).constData()), 0);
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+        auto unsetState = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+        m_window->amem()->setText(QString(5000, u'x'));
+
+        QString shown;
+        {
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old {};
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            auto restore = qScopeGuard([&] {
+                ::setrlimit(RLIMIT_FSIZE, &old);
+                std::signal(SIGXFSZ, oldHandler);
+            });
+            save(file, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});
+        }
+
+        QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
+        const QStringList backups = filesIn(state.path() + QStringLiteral("/nolva"));
+        QCOMPARE(backups.size(), 1);
+        const QString backup = state.path() + QStringLiteral("/nolva/") + backups.first();
+        QCOMPARE(contentOf(backup), QByteArray("every byte of the old text"));
+        QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: File too large")), qPrintable(shown));
+        QVERIFY2(shown.contains(backup), qPrintable(shown));
+        QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+
+    void saveInAFolderThatTakesNoNewFileWritesInPlace_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("room enough") << false;
+        QTest::newRow("disk full") << true;
+    }
+    void saveInAFolderThatTakesNoNewFileWritesInPlace()
+    {
+        QFETCH(bool, diskFull);
+        if (runsAsRoot()) {
+            // A small file system whose folder belongs to root, holding a
+            // file that belongs to nobody.
+            ScratchMount mount(QStringLiteral("size=64k,mode=0755"));
+            QVERIFY(mount.mounted());
+            const QString file = mount.path(QStringLiteral("doc.txt"));
+            QVERIFY(writeFile(file, "every byte of the old text"));
+            QVERIFY(giveToNobody(file));
+            if (diskFull)
+                mount.fillUp();
+            QProcessEnvironment folder;
+            folder.insert(QStringLiteral("NOLVA_TEST_FOLDER"), mount.folder());
+            QVERIFY(passesAsNobody(folder));
+            QCOMPARE(filesIn(mount.folder()).size(), diskFull ? 2 : 1); // no temporary file left
+            return;
+        }
+        const QString folder = qEnvironmentVariable("NOLVA_TEST_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("run by the root run of this test, which prepares the folder");
+        const QString file = folder + QStringLiteral("/doc.txt");
+        m_window->amem()->setText(diskFull ? QString(200000, u'x') : QStringLiteral("new"));
+
+        QString shown;
+        QList<ModalDriver::Step> answers = {answerMessage(nullptr, QMessageBox::Yes)};
+        if (diskFull)
+            answers << answerMessage(&shown, QMessageBox::Ok);
+        save(file, 3, answers);
+
+        const QString state = QDir::homePath() + QStringLiteral("/.local/state/nolva");
+        if (diskFull) {
+            QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: No space left on device")),
+                     qPrintable(shown));
+            QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
+            QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+        } else {
+            QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBFnew"));
+            QCOMPARE(label("a01fnamL"), file);
+            QVERIFY(filesIn(state).isEmpty()); // the backup is gone once the text is in place
+        }
     }
 
     void saveThatCannotCreateTheFileSaysSo()
