@@ -29,6 +29,7 @@ std::optional<QString> DocumentSlot::loadFile(const QString &path, const RawFile
     if (editor->loadText(read.text) == SlotEditor::TextChange::TooLarge)
         return textTooLargeMessage();
     bindToFile(path, encoding, read.stamp);
+    syncedByWrite = false;
     return std::nullopt;
 }
 
@@ -39,6 +40,14 @@ void DocumentSlot::bindToFile(const QString &path, nolva::Encoding encoding, con
     stamp = fileStamp;
     fileEncodingIndex = nolva::indexOf(encoding);
     syncedAt = SlotEditor::tick();
+}
+
+void DocumentSlot::markWritten(const FileStamp &fileStamp, int encodingIndex)
+{
+    stamp = fileStamp;
+    fileEncodingIndex = encodingIndex;
+    syncedAt = SlotEditor::tick();
+    syncedByWrite = true;
 }
 
 bool DocumentSlot::editedSinceSynced() const

@@ -29,6 +29,7 @@ struct DocumentSlot {
     // When the text was last the file's (read or written), on the clock of
     // SlotEditor::lastChange().
     unsigned long long syncedAt = 0;
+    bool syncedByWrite = false; // that time was a write, not a read
 
     // The label shows a path rather than its own name.
     bool hasFile() const;
@@ -41,6 +42,8 @@ struct DocumentSlot {
 
     // After a read or a write: label and field name the file.
     void bindToFile(const QString &path, nolva::Encoding encoding, const FileStamp &fileStamp);
+    // After the text was written to the slot's file.
+    void markWritten(const FileStamp &fileStamp, int encodingIndex);
 
     // The text holds edits the file has not had.
     bool editedSinceSynced() const;

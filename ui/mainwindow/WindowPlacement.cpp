@@ -5,7 +5,28 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+// X11 keeps window coordinates in 16 bits; a bound beyond them is a damaged
+// session line, not a place.
+constexpr qint64 farthestCoordinate = 32767;
+
+int clampedCoordinate(qint64 value)
+{
+    return static_cast<int>(std::clamp(value, -farthestCoordinate, farthestCoordinate));
+}
+
+// No window larger than all screens together: a huge one would cost
+// gigabytes at its first paint.
+QSize largestSize()
+{
+    QRect all;
+    for (const QScreen *screen : QGuiApplication::screens())
+        all |= screen->geometry();
+    return all.isEmpty() ? QSize(farthestCoordinate, farthestCoordinate) : all.size();
+}
 
 QMargins frameMargins(const QWidget *window)
 {
@@ -18,12 +39,12 @@ QMargins frameMargins(const QWidget *window)
 
 void WindowPlacement::setTop(int top)
 {
-    m_window->move(m_window->x(), top);
+    m_window->move(m_window->x(), clampedCoordinate(top));
 }
 
 void WindowPlacement::setLeft(int left)
 {
-    m_window->move(left, m_window->y());
+    m_window->move(clampedCoordinate(left), m_window->y());
 }
 
 void WindowPlacement::setHeight(int outerHeight)
@@ -41,9 +62,12 @@ void WindowPlacement::setWidth(int outerWidth)
 void WindowPlacement::applySize()
 {
     const QMargins frame = frameMargins(m_window);
-    const int width = m_width ? *m_width - frame.left() - frame.right() : m_window->width();
-    const int height = m_height ? *m_height - frame.top() - frame.bottom() : m_window->height();
-    m_window->resize(std::max(width, 1), std::max(height, 1));
+    // In 64 bits: a recorded bound may be any 32-bit number.
+    const qint64 width = m_width ? qint64(*m_width) - frame.left() - frame.right() : m_window->width();
+    const qint64 height = m_height ? qint64(*m_height) - frame.top() - frame.bottom() : m_window->height();
+    const QSize largest = largestSize();
+    m_window->resize(static_cast<int>(std::clamp<qint64>(width, 1, largest.width())),
+                     static_cast<int>(std::clamp<qint64>(height, 1, largest.height())));
     m_waitingForFrame = !m_window->isVisible() || frame.isNull();
 }
 

@@ -289,6 +289,7 @@ void TnolvaF::a02svBClick()
     if (written.error)
         return showStandardError(this, *written.error);
     slot->bindToFile(path, encoding, written.stamp);
+    slot->markWritten(written.stamp, nolva::indexOf(encoding));
     // The other slot on the same file: this write is no outside change to it.
     DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
     if (other.sameFileAs(*slot)) {

@@ -54,7 +54,9 @@ DocumentSlot *userChoosesSlot(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
 }
 
 // Of two slots on one file, the one whose text goes into it: the one with
-// edits the file has not had, else the one that read or wrote it last.
+// edits the file has not had; else the one that wrote it last, whose text
+// the file holds; else, both having only read it (perhaps in different
+// encodings), slot A, as when each wrote in turn.
 DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
 {
     const bool aEdited = a.editedSinceSynced(), bEdited = b.editedSinceSynced();
@@ -62,7 +64,9 @@ DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot 
         return userChoosesSlot(parent, a, b);
     if (aEdited != bEdited)
         return aEdited ? &a : &b;
-    return a.lastTouched() >= b.lastTouched() ? &a : &b;
+    if (b.syncedByWrite && (!a.syncedByWrite || b.syncedAt > a.syncedAt))
+        return &b;
+    return &a;
 }
 
 // Writes one slot back to its file. Gives the encoding its file is in
@@ -87,9 +91,7 @@ std::variant<int, QString> writeBackSlot(DocumentSlot &slot, int saveEncodingInd
     const WriteResult written = writeFileSafely(path, bytes);
     if (written.failure)
         return writeFailureMessage(path, *written.failure);
-    slot.stamp = written.stamp;
-    slot.fileEncodingIndex = nolva::indexOf(encoding);
-    slot.syncedAt = SlotEditor::tick();
+    slot.markWritten(written.stamp, nolva::indexOf(encoding));
     return slot.fileEncodingIndex;
 }
 

@@ -416,8 +416,9 @@ private slots:
         QVERIFY(writeFile(file, "every byte of the old text"));
         QCOMPARE(::link(native(file).constData(), native(path(QStringLiteral("link.txt"))).constData()), 0);
         QTemporaryDir state;
+        const QByteArray oldState = qgetenv("XDG_STATE_HOME");
         qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
-        auto unsetState = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+        auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", oldState); });
         m_window->amem()->setText(QString(5000, u'x'));
 
         QString shown;
@@ -482,7 +483,7 @@ private slots:
             answers << answerMessage(&shown, QMessageBox::Ok);
         save(file, 3, answers);
 
-        const QString state = QDir::homePath() + QStringLiteral("/.local/state/nolva");
+        const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/nolva");
         if (diskFull) {
             QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: No space left on device")),
                      qPrintable(shown));

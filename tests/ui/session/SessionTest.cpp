@@ -3,6 +3,7 @@
 #include "UiTestMain.h"
 #include "TestFiles.h"
 #include "ModalDriver.h"
+#include "Unprivileged.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -371,6 +376,192 @@ private slots:
         QVERIFY(driver.finished());
         QCOMPARE(shown, QStringLiteral("ディスクがいっぱいです."));
         QCOMPARE(contentOf(session), QByteArray("1,2,400,500\r\n"));
+    }
+
+    // Both slots on one file; the file holds UTF-8 that slot B reads as ANSI.
+    void fileInBothSlotsIsWrittenOnceFromTheEditedSlot_data()
+    {
+        QTest::addColumn<bool>("editA");
+        QTest::addColumn<bool>("editB");
+        QTest::addColumn<QString>("choice"); // the button taken when both were edited
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray mark("\xEF\xBB\xBF");
+        QTest::newRow("neither edited: A's reading") << false << false << QString() << mark + "日本";
+        QTest::newRow("A edited") << true << false << QString() << mark + "日本 A";
+        QTest::newRow("B edited") << false << true << QString() << mark + "譌･譛ｬ B";
+        QTest::newRow("both edited, B chosen") << true << true << QStringLiteral("ページB(&B)") << mark + "譌･譛ｬ B";
+        QTest::newRow("both edited, A chosen") << true << true << QStringLiteral("ページA(&A)") << mark + "日本 A";
+    }
+    void fileInBothSlotsIsWrittenOnceFromTheEditedSlot()
+    {
+        QFETCH(bool, editA);
+        QFETCH(bool, editB);
+        QFETCH(QString, choice);
+        QFETCH(QByteArray, file);
+        QVERIFY(writeFile(path(QStringLiteral("f.txt")), "日本"));
+        writeSession("1,2,400,500\r\nAPG,%DIR%/f.txt,3,0\r\nBPG,%DIR%/f.txt,0,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        for (auto [edit, editor, letter] : {std::tuple{editA, w->amem(), u" A"}, std::tuple{editB, w->bmem(), u" B"}}) {
+            if (edit) {
+                editor->setSelStart(INT_MAX);
+                editor->insertAsTyped(QString::fromUtf16(letter));
+            }
+        }
+
+        QString question;
+        QList<ModalDriver::Step> steps;
+        if (!choice.isEmpty()) {
+            steps << [&question, choice](QWidget *dialog) {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                question = box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == choice)
+                        button->click();
+                }
+            };
+        }
+        ModalDriver driver(steps); // no question about a change by another program
+        QVERIFY(w->close());
+        QVERIFY(driver.finished());
+        if (!choice.isEmpty())
+            QVERIFY2(question.contains(path(QStringLiteral("f.txt"))), qPrintable(question));
+        QCOMPARE(contentOf(path(QStringLiteral("f.txt"))), file);
+        // Both lines name the encoding the file is in now.
+        QVERIFY2(contentOf(sessionFile()).endsWith(QStringLiteral("/f.txt,3,0\r\nBPG,%1/f.txt,3,0\r\n")
+                                                        .arg(m_dir->path()).toUtf8()),
+                 contentOf(sessionFile()).constData());
+    }
+
+    void saveFromOneSlotIsNoOutsideChangeForTheOther()
+    {
+        writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/a.txt,3,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        w->amem()->setText(QStringLiteral("saved from A"));
+        {
+            ModalDriver save({chooseFile(path(QStringLiteral("a.txt")), 1), answerMessage(nullptr, QMessageBox::Yes)});
+            w->a02svBClick();
+            QVERIFY(save.finished());
+        }
+        w->bmem()->setText(QStringLiteral("then B"));
+        ModalDriver driver({}); // no question
+        QVERIFY(w->close());
+        QVERIFY(driver.finished());
+        QCOMPARE(contentOf(path(QStringLiteral("a.txt"))), QByteArray("\xFF\xFEt\0h\0e\0n\0 \0B\0", 14));
+    }
+
+    void sameSizeRewriteWithItsOldTimeIsStillAChange()
+    {
+        writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\n");
+        auto w = start(Mode::RestoreSession);
+        const QString file = path(QStringLiteral("a.txt"));
+        const QDateTime modified = QFileInfo(file).lastModified();
+        QVERIFY(writeFile(file, "ALPHA\r\n"));
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite) && handle.setFileTime(modified, QFileDevice::FileModificationTime));
+        handle.close();
+        w->amem()->setText(QStringLiteral("mine"));
+
+        QString question;
+        ModalDriver driver({answerMessage(&question, QMessageBox::No)});
+        QVERIFY(w->close());
+        QVERIFY(driver.finished());
+        QVERIFY(question.contains(file));
+        QCOMPARE(contentOf(file), QByteArray("ALPHA\r\n"));
+    }
+
+    void closeStoppedBetweenTheDocumentAndTheSessionFileDoesNotMisreadIt()
+    {
+        // The session file sits on a small disk that fills up while the
+        // program runs: the close writes the document, then fails.
+        ScratchMount mount(QStringLiteral("size=64k"));
+        QVERIFY2(mount.mounted(), "mounting needs root; CI runs as root");
+        const QString document = path(QStringLiteral("sjis.txt"));
+        QVERIFY(QDir::setCurrent(mount.folder()));
+        auto back = qScopeGuard([&] { QDir::setCurrent(m_dir->path()); });
+        QVERIFY(writeFile(mount.path(QStringLiteral("nolva.dat")),
+                          QStringLiteral("1,2,400,500\r\nAPG,%1,0,0\r\n").arg(document).toUtf8()));
+        auto w = start(Mode::RestoreSession);
+        QCOMPARE(w->amem()->text(), QStringLiteral("日本"));
+        mount.fillUp();
+        QString shown;
+        {
+            ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+            QVERIFY(!w->close());
+            QVERIFY(driver.finished());
+        }
+        QCOMPARE(shown, QStringLiteral("ディスクがいっぱいです."));
+        QCOMPARE(contentOf(document), QByteArray("\xEF\xBB\xBF日本"));
+        w.reset(); // the program ends here, killed
+
+        auto again = start(Mode::RestoreSession);
+        QCOMPARE(again->amem()->text(), QStringLiteral("日本"));
+    }
+
+    void sessionFileInAFolderThatTakesNoNewFileIsWrittenInPlace()
+    {
+        if (runsAsRoot()) {
+            ScratchMount mount(QStringLiteral("size=64k,mode=0755"));
+            QVERIFY(mount.mounted());
+            QVERIFY(writeFile(mount.path(QStringLiteral("nolva.dat")), "1,2,400,500\r\n"));
+            QVERIFY(giveToNobody(mount.path(QStringLiteral("nolva.dat"))));
+            QProcessEnvironment folder;
+            folder.insert(QStringLiteral("NOLVA_TEST_FOLDER"), mount.folder());
+            QVERIFY(passesAsNobody(folder));
+            return;
+        }
+        const QString folder = qEnvironmentVariable("NOLVA_TEST_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("run by the root run of this test, which prepares the folder");
+        QVERIFY(QDir::setCurrent(folder));
+        auto w = start(Mode::Plain);
+        w->move(30, 40);
+        const bool closed = w->close();
+        QDir::setCurrent(m_dir->path());
+        QVERIFY(closed);
+        QVERIFY2(contentOf(folder + QStringLiteral("/nolva.dat")).startsWith("40,30,"),
+                 contentOf(folder + QStringLiteral("/nolva.dat")).constData());
+    }
+
+    void pipesAreNeverReadOrReplaced()
+    {
+        const QString fifo = path(QStringLiteral("fifo.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        writeSession("1,2,400,500\r\nAPG,%DIR%/fifo.txt,3,0\r\n");
+        QString shown;
+        auto w = start(Mode::RestoreSession, &shown);
+        QCOMPARE(shown, QStringLiteral("ファイル %1 は開けません。 通常のファイルではありません ").arg(fifo));
+        QCOMPARE(w->amem()->text(), QStringLiteral("amem\r\n"));
+
+        // A session file that is a pipe: nothing to restore, and the close
+        // says it cannot write it.
+        QVERIFY(QFile::remove(sessionFile()));
+        QCOMPARE(::mkfifo(QFile::encodeName(sessionFile()).constData(), 0600), 0);
+        auto second = start(Mode::RestoreSession);
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!second->close());
+        QCOMPARE(shown, QStringLiteral("ファイルへのアクセスが拒否されました."));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(sessionFile()).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
+    void damagedBoundsGiveAWindowNoLargerThanTheScreens_data()
+    {
+        QTest::addColumn<QByteArray>("session");
+        QTest::newRow("largest") << QByteArray("0,0,2147483647,2147483647\r\n");
+        QTest::newRow("smallest") << QByteArray("-2147483648,-2147483648,-2147483648,-2147483648\r\n");
+    }
+    void damagedBoundsGiveAWindowNoLargerThanTheScreens()
+    {
+        QFETCH(QByteArray, session);
+        writeSession(session);
+        auto w = start(Mode::RestoreSession);
+        QRect screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens |= screen->geometry();
+        QVERIFY2(w->width() <= screens.width() && w->height() <= screens.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
+        QVERIFY(w->close());
     }
 
     void documentDeletedBeforeCloseIsWrittenAnew()
