@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // Qt's own hooks for the context that every OpenGL context of the
@@ -29,5 +30,9 @@ void provideSharedContext()
 extern "C" Q_DECL_EXPORT QWidget *nolvaCreateWebView(QWidget *parent)
 {
     provideSharedContext();
-    return new QWebEngineView(parent);
+    auto *view = new QWebEngineView(parent);
+    // A local page must not read the user's other files, as today's
+    // browsers hold it.
+    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    return view;
 }

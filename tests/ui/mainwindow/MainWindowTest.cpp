@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <stdexcept>
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,24 @@ private:
     }
 
 private slots:
+    void failureThrownByAHandlerIsShownAndTheProgramGoesOn()
+    {
+        // A close handler that fails: the window stays, the error is shown.
+        class FailingClose : public QWidget
+        {
+        protected:
+            void closeEvent(QCloseEvent *) override { throw std::runtime_error("書き込めません"); }
+        };
+        FailingClose widget;
+        widget.show();
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        QVERIFY(!widget.close());
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("書き込めません."));
+        QVERIFY(widget.isVisible());
+    }
+
     void startState()
     {
         TnolvaF w(TnolvaF::StartMode::Plain);

@@ -3,6 +3,7 @@
 #include "UiTestMain.h"
 #include "ShownWindow.h"
 #include "ModalDriver.h"
+#include "TestFiles.h"
 #include "web/WebPage.h"
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -97,6 +99,24 @@ private slots:
         pages()->setCurrentIndex(2);
         QCOMPARE(url(), server.address());
         QCOMPARE(title(), QStringLiteral("nolva test page"));
+    }
+
+    void localPageCannotReadANeighbouringFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("secret.txt")), "the user's secret"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("page.html")),
+                          "<html><head><title>waiting</title><script>"
+                          "const request = new XMLHttpRequest();"
+                          "request.onload = () => { document.title = 'read: ' + request.responseText; };"
+                          "request.onerror = () => { document.title = 'refused'; };"
+                          "try { request.open('GET', 'secret.txt'); request.send(); }"
+                          "catch (e) { document.title = 'refused'; }"
+                          "</script></head><body>page</body></html>"));
+        pages()->setCurrentIndex(2);
+        web()->addressBox()->setText(QUrl::fromLocalFile(dir.filePath(QStringLiteral("page.html"))).toString());
+        web()->showButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("refused"), 30000);
     }
 
     void enterInTheAddressBoxDoesNotNavigate()
