@@ -8,4 +8,4 @@ cmake -S . -B build-asan -DNOLVA_SANITIZE=ON -DNOLVA_WEB=OFF -DCMAKE_BUILD_TYPE=
 cmake --build build-asan --parallel "$(nproc)" >/dev/null
 cd build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure --timeout 600 -E "e2e_|ui_web_tests|app_|install_|a11y_"
+  ctest --output-on-failure --timeout 600 -j2 -L "core|ui" -E ui_web_tests

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-(cd build && ctest --output-on-failure --timeout 600 "$@")
+(cd build && ctest --output-on-failure --timeout 600 -j2 "$@")
 
 # The same suites under the sanitizers, then each fuzz target for a while.
 bash scripts/sanitize.sh

@@ -15,15 +15,19 @@ printf '0,0,600,700\r\nAPG,%s/memo.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
 
 labels=$work/labels.txt
 timeout 90 dbus-run-session -- bash -c '
+  # Every process this test started, ended by its pid: other sessions on
+  # the machine keep theirs.
+  descendants() { local child; for child in $(ps -o pid= --ppid "$1"); do descendants "$child"; echo "$child"; done; }
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
-  sleep 1
+  for _ in $(seq 200); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.05
+  done
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   (cd "$1" && exec "$2/nolva") >/dev/null 2>&1 & app=$!
-  sleep 2
   /usr/bin/python3 "$3/read_labels.py" a01fnamL a02lnL >"$4"
   status=$?
-  kill $app $bus 2>/dev/null
-  pkill -f "[a]t-spi2-registryd"; pkill -f "[a]t-spi2/accessibility.conf"
+  kill $app $(descendants $bus) $bus 2>/dev/null
   exit $status' _ "$docs" "$build" "$here" "$labels" >/dev/null 2>&1
 check "AT-SPI finds the labels" test -s "$labels"
 check "the file-name label shows the restored path" grep -qx "a01fnamL=$docs/memo.txt" "$labels"

@@ -12,14 +12,14 @@ mkdir -p "$docs"
 printf '    indented\r\nsecond\r\n' >"$docs/doc.txt"
 printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
 start_app nolva "$docs"
-xdotool mousemove --window "$app_window" 300 400 click 1; sleep 0.3
+xdotool mousemove --window "$app_window" 300 400 click 1
 keys ctrl+Home End Return
 typed next
 keys F5
 keys ctrl+h; wait_for '^置換$'
-typed second; keys Tab; typed 2nd; keys alt+a Escape
+typed second; keys Tab; typed 2nd; keys alt+a Escape; wait_gone '^置換$'
 keys ctrl+g; wait_for '^行に移動$'
-typed 1; keys Return
+typed 1; keys Return; wait_gone '^行に移動$'
 typed X
 wmctrl -c nolva
 check "edits end when the window manager closes nolva" ended
@@ -37,11 +37,12 @@ check "the restored text is the edited one" cmp -s "$docs/doc.txt" "$work/after-
 
 # 3. Find selects, typing replaces the selection; word wrap toggled by the menu.
 start_app nolva "$docs"
-xdotool mousemove --window "$app_window" 300 400 click 1; sleep 0.3
+xdotool mousemove --window "$app_window" 300 400 click 1
 keys ctrl+Home ctrl+f; wait_for '^検索$'
-keys ctrl+a; typed 2nd; keys Return Escape
+# Found: the focus goes back to the text, the dialog stays open.
+keys ctrl+a; typed 2nd; keys Return; wait_for '^nolva$'
 typed two
-keys alt+o w
+shown=$(windows_of_app); keys alt+o; wait_more_windows "$shown"; keys w
 wmctrl -c nolva
 check "find and word wrap: nolva ends" ended
 check "the found text was replaced by typing" matches "$docs/doc.txt" $'^two\r$'
@@ -52,14 +53,31 @@ mkdir -p "$plain"
 printf 'a\nb' >"$plain/in.txt"
 start_app nolva-plain "$plain"
 keys ctrl+o; wait_for '^開く$'
-typed "$plain/in.txt"; keys Return; sleep 0.5
+typed "$plain/in.txt"; keys Return; wait_gone '^開く$'
 keys ctrl+s; wait_for '^名前を付けて保存$'
 keys ctrl+a; typed "$plain/out.txt"
-keys Tab Tab Up Up Return; sleep 0.5
-keys alt+f x
+keys Tab Tab Up Up Return; wait_gone '^名前を付けて保存$'
+shown=$(windows_of_app); keys alt+f; wait_more_windows "$shown"; keys x
 check "Exit in the File menu ends nolva-plain" ended
 check "saved in Unicode with CR LF" same_bytes "$plain/out.txt" '\xff\xfea\x00\r\x00\n\x00b\x00'
 check "the session records the saved file and its encoding" matches "$plain/nolva.dat" "^APG,$plain/out.txt,1,0"
 check "the file read stays as it was" same_bytes "$plain/in.txt" 'a\nb'
+
+# 5. With nothing on the clipboards, every way of pasting pastes nothing
+#    (Qt 6.4's own paste crashed on an empty clipboard).
+clip="$work/clip"
+mkdir -p "$clip"
+printf 'abc' >"$clip/doc.txt"
+printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$clip" >"$clip/nolva.dat"
+start_app nolva "$clip"
+xdotool mousemove --window "$app_window" 300 400 click 1
+keys ctrl+End
+typed X
+keys ctrl+v shift+Insert
+xdotool click 2
+typed Y
+wmctrl -c nolva
+check "pasting from empty clipboards: nolva runs on and ends when closed" ended
+check "nothing was pasted, nothing typed was lost" same_bytes "$clip/doc.txt" '\xef\xbb\xbfabcXY'
 
 finish

@@ -1,6 +1,8 @@
 # Shared by the end-to-end tests: a real X server with a window manager,
 # the real programs, real keys, and checks on the bytes they write.
-# A failed check keeps a screenshot (xwd) in $artifacts.
+# A failed check keeps a screenshot (xwd) in $artifacts. Every wait polls
+# for what shows the step is done, with a deadline: the suites run in
+# parallel on busy machines.
 
 build=$(cd "$1" && pwd)
 artifacts=${2:-$build/e2e-artifacts}
@@ -17,17 +19,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Polls a command until it succeeds; false after the deadline (seconds).
+# usage: poll <seconds> <command...>
+poll() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# The server picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+poll 30 test -s "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+poll 30 xdpyinfo >/dev/null 2>&1 || { echo "no X server on $DISPLAY"; exit 1; }
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 1
+poll 30 wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start:"; cat "$work/openbox.log"; exit 1; }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 passed=0
@@ -45,26 +55,48 @@ same_bytes() { cmp -s "$1" <(printf "$2"); }
 lacks() { ! grep -q "$2" "$1"; }
 matches() { grep -aqE "$2" "$1"; }
 
-# Starts a build in folder $2 and waits for its window; sets app_pid and app_window.
+# The visible window whose title matches, or nothing.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+has_no_window() { [ -z "$(window_named "$1")" ]; }
+more_windows_than() { [ "$(windows_of_app)" -gt "$1" ]; }
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+
+# Starts a build in folder $2 and waits until its window has the focus;
+# sets app_pid and app_window.
 start_app() {
   (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
   app_pid=$!
   pids+=("$app_pid")
-  app_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nolva$' | head -n 1)
-  sleep 0.5
+  app_window=""
+  poll 60 has_window '^nolva$'
+  app_window=$(window_named '^nolva$')
+  poll 20 active_is "$app_window"
 }
 
-# Waits for a window with this title and gives it a moment to settle.
-wait_for() { timeout 10 xdotool search --sync --onlyvisible --name "$1" >/dev/null; sleep 0.4; }
+# Waits until a window with this title has the focus.
+wait_for() {
+  poll 30 has_window "$1" || { echo "no window $1"; return 1; }
+  poll 20 active_is "$(window_named "$1")"
+}
+# Waits until no window has this title and the main window has the focus.
+wait_gone() {
+  poll 30 has_no_window "$1" || { echo "window $1 still open"; return 1; }
+  poll 20 active_is "$app_window"
+}
+# Waits until the program shows more windows than $1 (a menu, a box).
+wait_more_windows() { poll 20 more_windows_than "$1"; }
 
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.2; }
-typed() { xdotool type --delay 15 "$1"; sleep 0.2; }
+keys() { xdotool key --clearmodifiers "$@"; }
+typed() { xdotool type --delay 15 "$1"; }
 
 # Waits until the program has ended; false when it is still running.
-ended() {
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
+ended() { poll 30 not_running "$app_pid"; }
+
+# Waits until a file holds exactly these bytes (printf format).
+comes_to_hold() { poll 20 same_bytes "$1" "$2"; }
 
 finish() {
   echo "$passed passed, $failed failed"

@@ -36,10 +36,10 @@ check "the Close button writes the session file" test -s "$docs/nolva.dat"
 printf '1,2,500,600\r\nAPG,%s/doc.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
 start_app nolva "$docs"
 rm "$docs/doc.txt" && mkdir "$docs/doc.txt"
+shown=$(windows_of_app)
 wmctrl -c nolva
-sleep 1
+check "a failed write-back shows an error box" wait_more_windows "$shown"
 check "a failed write-back keeps nolva running" kill -0 "$app_pid"
-check "a failed write-back shows an error box" test "$(xdotool search --onlyvisible --name '^nolva$' | wc -l)" -ge 2
 check "a failed write-back keeps the last session file" same_bytes "$docs/nolva.dat" "1,2,500,600\r\nAPG,$docs/doc.txt,3,0\r\n"
 kill "$app_pid"
 
