@@ -10,7 +10,7 @@ packages=(
   libicu-dev libpcre2-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk
-  python3 xvfb xauth x11-utils x11-apps openbox xdotool wmctrl
+  python3 xvfb xauth x11-utils x11-apps openbox xdotool wmctrl strace
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus
 )
 

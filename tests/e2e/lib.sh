@@ -7,7 +7,7 @@
 build=$(cd "$1" && pwd)
 artifacts=${2:-$build/e2e-artifacts}
 mkdir -p "$artifacts"
-for tool in Xvfb openbox xdotool wmctrl xdpyinfo xwd; do
+for tool in Xvfb openbox xdotool wmctrl xdpyinfo xwd strace; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -39,6 +39,8 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 poll 30 wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start:"; cat "$work/openbox.log"; exit 1; }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Backups and ledgers of the programs under test stay in the test's folder.
+export XDG_STATE_HOME="$work/state"
 
 passed=0
 failed=0
@@ -65,9 +67,10 @@ more_windows_than() { [ "$(windows_of_app)" -gt "$1" ]; }
 not_running() { ! kill -0 "$1" 2>/dev/null; }
 
 # Starts a build in folder $2 and waits until its window has the focus;
-# sets app_pid and app_window.
+# sets app_pid and app_window. A command in app_wrapper (an array) runs it.
+app_wrapper=()
 start_app() {
-  (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
+  (cd "$2" && exec ${app_wrapper[@]+"${app_wrapper[@]}"} "$build/$1" >"$work/$1.log" 2>&1) &
   app_pid=$!
   pids+=("$app_pid")
   app_window=""

@@ -43,4 +43,26 @@ check "a failed write-back keeps nolva running" kill -0 "$app_pid"
 check "a failed write-back keeps the last session file" same_bytes "$docs/nolva.dat" "1,2,500,600\r\nAPG,$docs/doc.txt,3,0\r\n"
 kill "$app_pid"
 
+# 5. A close killed before each of its renames in turn (the ledger, A, the
+#    ledger, B, the session file): the next start reads each document in
+#    the encoding its bytes are in, so its close writes the same text.
+for step in 1 2 3 4 5; do
+  dir="$work/killed-$step"
+  mkdir -p "$dir"
+  printf '\x93\xfa\x96\x7b' >"$dir/a.txt"
+  printf '\x93\xfa\x96\x7b' >"$dir/b.txt"
+  printf '0,0,600,700\r\nAPG,%s/a.txt,0,0\r\nBPG,%s/b.txt,0,0\r\n' "$dir" "$dir" >"$dir/nolva.dat"
+  app_wrapper=(strace -f -o /dev/null -e trace=rename,renameat,renameat2
+               -e "inject=rename,renameat,renameat2:signal=SIGKILL:when=$step")
+  start_app nolva "$dir"
+  app_wrapper=()
+  wmctrl -c nolva
+  check "killed before rename $step of the close" ended
+  start_app nolva "$dir"
+  wmctrl -c nolva
+  check "after the kill before rename $step, the next start ends" ended
+  check "after the kill before rename $step, A is whole" same_bytes "$dir/a.txt" '\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac'
+  check "after the kill before rename $step, B is whole" same_bytes "$dir/b.txt" '\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac'
+done
+
 finish
