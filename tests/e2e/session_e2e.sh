@@ -65,4 +65,26 @@ for step in 1 2 3 4 5; do
   check "after the kill before rename $step, B is whole" same_bytes "$dir/b.txt" '\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac'
 done
 
+# 6. Another program changes the document while nolva is still loading it
+#    (held for a while as it closes the file it read): the close asks
+#    before it overwrites, and No, the default, keeps the other's change.
+dir="$work/loading"
+mkdir -p "$dir"
+printf 'mine' >"$dir/doc.txt"
+printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$dir" >"$dir/nolva.dat"
+(cd "$dir" && exec strace -f -o "$work/loading.trace" -P "$dir/doc.txt" -e trace=close \
+   -e inject=close:delay_enter=3000000:when=1 "$build/nolva" >"$work/loading.log" 2>&1) &
+app_pid=$!
+pids+=("$app_pid")
+poll 60 grep -q 'close(' "$work/loading.trace"
+printf 'theirs' >"$dir/doc.txt"
+poll 60 has_window '^nolva$'
+app_window=$(window_named '^nolva$')
+wmctrl -c nolva
+named_nolva() { [ "$(xdotool search --onlyvisible --name '^nolva$' | wc -l)" -ge 2 ]; }
+check "a change made during the load is asked about at close" poll 20 named_nolva
+keys Return
+check "the program ends after the question" ended
+check "the change made during the load is kept" same_bytes "$dir/doc.txt" 'theirs'
+
 finish
