@@ -7,6 +7,7 @@
 #include "Unprivileged.h"
 #include "dialogs/TextFileDialog.h"
 #include "editor/SlotEditor.h"
+#include "files/FileStamp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -308,6 +309,18 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(target)), qPrintable(shown));
         QCOMPARE(contentOf(file), QByteArray("old"));
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
+    }
+
+    void rewriteWithinOneClockTickIsToldByItsBytes()
+    {
+        // Same inode, size and times: as after a rewrite within one tick of
+        // the file system's clock. Only the bytes can tell.
+        const QString file = path(QStringLiteral("doc.txt"));
+        QVERIFY(writeFile(file, "abc"));
+        const struct stat info = statOf(file);
+        QVERIFY(!fileChangedSince(file, FileStamp::of(info, "abc")));
+        QVERIFY(fileChangedSince(file, FileStamp::of(info, "abd")));
+        QVERIFY(!fileChangedSince(path(QStringLiteral("gone.txt")), FileStamp::of(info, "abc")));
     }
 
     void readOfAPipeOrDeviceIsRefusedAtOnce_data()
