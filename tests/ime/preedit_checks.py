@@ -1,0 +1,69 @@
+# Judges screenshots taken while Japanese is typed through an input method:
+#   inline      the text being composed is drawn in the program's window
+#               (a line of text, outside the candidate window), not in a
+#               window of the input method's own
+#   at-caret    it begins where the caret stood: right after the text
+#               before it on the same line
+#   candidates  the candidate window opens just below that text
+# usage: preedit_checks.py CHECK before.xwd composing.xwd WINDOW(X Y W H) CANDIDATES(X Y W H)
+import contextlib
+import io
+import sys
+
+from xwd_image import read_xwd_region
+import screen_diff
+
+
+def composed_box(before, composing, window, candidates):
+    """What changed in the window above the candidate window."""
+    x, y, w, h = window
+    if candidates[3] > 0 and y < candidates[1] < y + h:
+        h = candidates[1] - y
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        found = screen_diff.main([before, composing, *map(str, (x, y, w, h)), *map(str, candidates)]) == 0
+    return [int(n) for n in out.getvalue().split()] if found else None
+
+
+def ink_ends_at(path, box, window):
+    """The right end of what is drawn before the box on its rows, in the before shot."""
+    x, y, w, h = window
+    top, bottom = box[1], box[3]
+    rows = read_xwd_region(path, x, top, box[0] - x, bottom - top + 1)
+    background = rows[0][-1]
+    ends = [x + i for row in rows for i, pixel in enumerate(row) if pixel != background]
+    return max(ends) if ends else None
+
+
+def main(args):
+    check, before, composing = args[0], args[1], args[2]
+    numbers = [int(n) for n in args[3:]]
+    window, candidates = numbers[:4], numbers[4:8]
+    box = composed_box(before, composing, window, candidates)
+    if box is None:
+        print("nothing composed was drawn in the window")
+        return 1
+    left, top, right, bottom = box
+    if check == "inline":
+        if bottom - top > 60:
+            print(f"the change {box} is higher than a line of text")
+            return 1
+        return 0
+    if check == "at-caret":
+        end = ink_ends_at(before, box, window)
+        if end is None or not 0 <= left - end <= 16:
+            print(f"composed text at x={left}, the text before it ends at x={end}")
+            return 1
+        return 0
+    if check == "candidates":
+        cx, cy = candidates[0], candidates[1]
+        if not (0 <= cy - bottom <= 40 and left - 10 <= cx <= right + 30):
+            print(f"candidate window at {cx},{cy}; composed text at {box}")
+            return 1
+        return 0
+    print(f"no check {check}")
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
