@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Reads the labels of a running window through AT-SPI, as a screen reader
-# does: a01fnamL and a02lnL are found by name, with the texts they show.
+# Reads a running window through AT-SPI, as a screen reader does: the
+# labels a01fnamL and a02lnL by name with the texts they show, then slot
+# A's text, its caret after a key, its selection, and the announcement of
+# a typed character.
 # Usage: a11y_test.sh <build dir>
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -25,11 +27,17 @@ timeout 90 dbus-run-session -- bash -c '
   done
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   (cd "$1" && exec "$2/nolva") >/dev/null 2>&1 & app=$!
-  /usr/bin/python3 "$3/read_labels.py" a01fnamL a02lnL >"$4"
+  /usr/bin/python3 "$3/read_labels.py" a01fnamL a02lnL >"$4" &&
+    /usr/bin/python3 "$3/read_text.py" >>"$4"
   status=$?
   kill $app $(descendants $bus) $bus 2>/dev/null
-  exit $status' _ "$docs" "$build" "$here" "$labels" >/dev/null 2>&1
+  exit $status' _ "$docs" "$build" "$here" "$labels" >"$work/a11y.log" 2>&1
+grep -h "^timeout" "$labels" "$work/a11y.log"
 check "AT-SPI finds the labels" test -s "$labels"
 check "the file-name label shows the restored path" grep -qx "a01fnamL=$docs/memo.txt" "$labels"
 check "the line label shows its own name before the first refresh" grep -qx "a02lnL=a02lnL" "$labels"
+check "slot A's whole text is read" grep -qxF "text='one\ntwo\n'" "$labels"
+check "the caret offset follows a key" grep -qx "caret=3" "$labels"
+check "the selected text is read" grep -qx "selected=one" "$labels"
+check "an inserted character is announced" grep -qx "inserted=Z" "$labels"
 finish
