@@ -5,6 +5,7 @@
 #include "editor/SlotEditor.h"
 
 #include <QAbstractScrollArea>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -49,6 +50,23 @@ private slots:
         QVERIFY(m_window);
     }
     void cleanup() { m_window.reset(); }
+
+    void enterThatCommitsAConversionIsNoLineBreak()
+    {
+        // What the input method sends: the reading as it is composed, then
+        // the conversion committed by an Enter that the input method keeps;
+        // only its release reaches the control.
+        m_window->amem()->setText(QStringLiteral("  abc"));
+        m_window->amem()->setSelStart(5);
+        QInputMethodEvent composing(QStringLiteral("にほんご"), {});
+        QCoreApplication::sendEvent(amem(), &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("日本語"));
+        QCoreApplication::sendEvent(amem(), &commit);
+        sendKey(amem(), QEvent::KeyRelease, Qt::Key_Return, false);
+        QCOMPARE(m_window->amem()->text(), QStringLiteral("  abc日本語"));
+        QCOMPARE(labelsA(), QStringList({"1", "8"}));
+    }
 
     void labelsShowTheirNamesUntilTheFirstRefresh()
     {
