@@ -7,24 +7,26 @@
 #include <exception>
 #include <new>
 
-QString outOfMemoryMessage()
+QString messageOfCurrentFailure()
 {
-    return QStringLiteral("メモリが不足しています");
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("メモリが不足しています");
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
 }
 
 bool NolvaApplication::notify(QObject *receiver, QEvent *event)
 {
-    QString message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc &) {
-        message = outOfMemoryMessage();
-    } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        // A close whose handler failed is no close.
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        showStandardError(activeWindow(), messageOfCurrentFailure());
+        return false;
     }
-    // A close whose handler failed is no close.
-    if (event->type() == QEvent::Close)
-        event->ignore();
-    showStandardError(activeWindow(), message);
-    return false;
 }

@@ -14,5 +14,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The text the user sees for memory that ran out.
-QString outOfMemoryMessage();
+// Inside a catch block: the text the user sees for the failure being
+// handled (memory that ran out, or the exception's own message).
+QString messageOfCurrentFailure();

@@ -64,6 +64,10 @@ bool DocumentSlot::sameFileAs(const DocumentSlot &other) const
 {
     if (!hasFile() || !other.hasFile())
         return false;
+    // One file under two names (a link) is still one file.
+    if (stamp.sameFileAs(other.stamp) && !fileChangedSince(*fileNameField, stamp) &&
+        !fileChangedSince(*other.fileNameField, other.stamp))
+        return true;
     const QFileInfo mine(*fileNameField), theirs(*other.fileNameField);
     if (mine.exists() && theirs.exists())
         return mine.canonicalFilePath() == theirs.canonicalFilePath();

@@ -2,6 +2,7 @@
 
 #include "app/AppFonts.h"
 #include "app/LabelText.h"
+#include "app/NolvaApplication.h"
 #include "app/StandardError.h"
 #include "dialogs/FindReplaceDialog.h"
 #include "dialogs/TextFileDialog.h"
@@ -198,9 +199,15 @@ void TnolvaF::FormCreate()
 {
     FFileName_a.clear();
     FFileName_b.clear();
-    if (m_startMode == StartMode::RestoreSession) {
+    if (m_startMode != StartMode::RestoreSession)
+        return;
+    // Runs before the event loop, where no failure is caught for it: the
+    // window is shown whatever the restore met.
+    try {
         if (const std::optional<QString> error = restoreSession(m_sessionPath, sessionParts()))
             showStandardError(this, *error);
+    } catch (const std::exception &) {
+        showStandardError(this, messageOfCurrentFailure());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
 #include <QPushButton>
 
 #include <csignal>
@@ -43,6 +44,14 @@ struct stat statOf(const QString &path)
     struct stat info {};
     ::stat(native(path).constData(), &info);
     return info;
+}
+
+QByteArray accessControlListOf(const QString &file)
+{
+    QProcess getfacl;
+    getfacl.start(QStringLiteral("getfacl"), {QStringLiteral("--omit-header"), file});
+    getfacl.waitForFinished();
+    return getfacl.readAllStandardOutput();
 }
 
 QStringList filesIn(const QString &folder)
@@ -400,6 +409,9 @@ private slots:
         QVERIFY(giveToNobody(file));
         QCOMPARE(::chmod(native(file).constData(), 0444), 0);
         QCOMPARE(::setxattr(native(file).constData(), "user.origin", "mail", 4, 0), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:r"), file}), 0);
+        const QByteArray acl = accessControlListOf(file);
+        QVERIFY2(acl.contains("user:daemon:r--"), acl.constData());
         if (hardLink)
             QCOMPARE(::link(native(file).constData(), native(other).constData()), 0);
         const struct stat before = statOf(file);
@@ -415,6 +427,7 @@ private slots:
         char value[16] = {};
         QCOMPARE(::getxattr(native(file).constData(), "user.origin", value, sizeof value), 4);
         QCOMPARE(QByteArray(value), QByteArray("mail"));
+        QCOMPARE(accessControlListOf(file), acl);
         if (hardLink)
             QCOMPARE(contentOf(other), QByteArray("\xEF\xBB\xBFnew"));
         QCOMPARE(filesIn(m_dir->path()).size(), hardLink ? 2 : 1); // no temporary file left

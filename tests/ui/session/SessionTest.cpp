@@ -522,6 +522,26 @@ private slots:
                  contentOf(folder + QStringLiteral("/nolva.dat")).constData());
     }
 
+    void documentLargerThanMemoryStopsTheRestoreOnly()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
+#endif
+        QTemporaryDir shm(QStringLiteral("/dev/shm/nolva-XXXXXX"));
+        QVERIFY(shm.isValid());
+        QFile huge(shm.filePath(QStringLiteral("huge.txt")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 60));
+        huge.close();
+        writeSession(QStringLiteral("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%1,3,0\r\n")
+                         .arg(huge.fileName()).toUtf8());
+        QString shown;
+        auto w = start(Mode::RestoreSession, &shown);
+        QCOMPARE(shown, QStringLiteral("メモリが不足しています."));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->amem()->text(), QStringLiteral("alpha\r\n"));
+        QCOMPARE(w->bmem()->text(), QStringLiteral("bmem\r\n"));
+    }
+
     void pipesAreNeverReadOrReplaced()
     {
         const QString fifo = path(QStringLiteral("fifo.txt"));
