@@ -9,19 +9,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from atspi_tree import nolva_nodes
+
 DEADLINE = 20
-
-
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        try:
-            yield from walk(node.getChildAtIndex(i), depth + 1)
-        except Exception:
-            pass
-
 
 def wait_for(what, probe):
     """Runs the event loop until probe() gives something true; returns it."""
@@ -43,12 +33,7 @@ def wait_for(what, probe):
 
 
 def find_editor():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name in ("nolva", "nolva-plain"):
-            for node in walk(app):
-                if node.name == "amem":
-                    return node
-    return None
+    return next((node for node in nolva_nodes() if node.name == "amem"), None)
 
 
 def keys(*names):

@@ -9,8 +9,7 @@ docs="$work/docs"
 mkdir -p "$docs"
 
 # 1. Restore, then edit: auto-indent, date stamp, replace all, go to line.
-printf '    indented\r\nsecond\r\n' >"$docs/doc.txt"
-printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
+document_session "$docs" '    indented\r\nsecond\r\n'
 start_app nolva "$docs"
 xdotool mousemove --window "$app_window" 300 400 click 1
 keys ctrl+Home End Return
@@ -66,9 +65,7 @@ check "the file read stays as it was" same_bytes "$plain/in.txt" 'a\nb'
 # 5. With nothing on the clipboards, every way of pasting pastes nothing
 #    (Qt 6.4's own paste crashed on an empty clipboard).
 clip="$work/clip"
-mkdir -p "$clip"
-printf 'abc' >"$clip/doc.txt"
-printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$clip" >"$clip/nolva.dat"
+document_session "$clip" 'abc'
 start_app nolva "$clip"
 xdotool mousemove --window "$app_window" 300 400 click 1
 keys ctrl+End

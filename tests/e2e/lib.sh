@@ -61,6 +61,14 @@ same_bytes() { cmp -s "$1" <(printf "$2"); }
 lacks() { ! grep -q "$2" "$1"; }
 matches() { grep -aqE "$2" "$1"; }
 
+# A folder whose session file restores slot A on doc.txt, which holds
+# these bytes (a printf format) and is recorded as UTF-8.
+document_session() {
+  mkdir -p "$1"
+  printf "$2" >"$1/doc.txt"
+  printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$1" >"$1/nolva.dat"
+}
+
 # The visible window whose title matches, or nothing.
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }

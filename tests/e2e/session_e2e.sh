@@ -69,9 +69,7 @@ done
 #    (held for a while as it closes the file it read): the close asks
 #    before it overwrites, and No, the default, keeps the other's change.
 dir="$work/loading"
-mkdir -p "$dir"
-printf 'mine' >"$dir/doc.txt"
-printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$dir" >"$dir/nolva.dat"
+document_session "$dir" 'mine'
 (cd "$dir" && exec strace -f -o "$work/loading.trace" -P "$dir/doc.txt" -e trace=close \
    -e inject=close:delay_enter=3000000:when=1 "$build/nolva" >"$work/loading.log" 2>&1) &
 app_pid=$!

@@ -39,8 +39,7 @@ Layout=
 0=Default
 PROFILE
 cp "$build/nolva" "$user_dir/nolva"
-printf '  abc\r\nnext\r\n' >"$docs/doc.txt"
-printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\n' "$docs" >"$docs/nolva.dat"
+document_session "$docs" '  abc\r\nnext\r\n'
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$user_dir"

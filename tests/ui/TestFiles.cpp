@@ -41,3 +41,9 @@ void ScratchMount::fillUp()
 {
     writeFile(path(QStringLiteral("filler")), QByteArray(1 << 20, 'f'));
 }
+
+HugeSparseFile::HugeSparseFile()
+{
+    QFile file(path());
+    m_made = m_dir.isValid() && file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 60);
+}

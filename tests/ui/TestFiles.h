@@ -28,3 +28,17 @@ private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
 };
+
+// A file far larger than any memory, taking no room: sparse, on /dev/shm,
+// a tmpfs, which takes a file of any size.
+class HugeSparseFile
+{
+public:
+    HugeSparseFile();
+    bool made() const { return m_made; }
+    QString path() const { return m_dir.filePath(QStringLiteral("huge.txt")); }
+
+private:
+    QTemporaryDir m_dir{QStringLiteral("/dev/shm/nolva-XXXXXX")};
+    bool m_made = false;
+};

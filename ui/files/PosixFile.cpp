@@ -69,8 +69,14 @@ Read readRegularFile(int fd, std::size_t limit)
                 return got;
         }
     };
-    while (filled < read.bytes.size()) {
-        const ssize_t got = readAt(read.bytes.data() + filled, read.bytes.size() - filled);
+    // Into the room the size promised, then whatever was added since.
+    char more[64 * 1024];
+    for (;;) {
+        const bool promised = filled < read.bytes.size();
+        const std::size_t room = promised ? read.bytes.size() - filled : std::min(sizeof more, limit - filled);
+        if (room == 0)
+            break;
+        const ssize_t got = readAt(promised ? read.bytes.data() + filled : more, room);
         if (got < 0) {
             read.failure = Read::Failure::Read;
             read.error = errno;
@@ -79,24 +85,11 @@ Read readRegularFile(int fd, std::size_t limit)
         }
         if (got == 0)
             break;
+        if (!promised)
+            read.bytes.append(more, static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
     }
     read.bytes.resize(filled);
-    // Bytes added since the size was taken.
-    char more[64 * 1024];
-    while (filled < limit) {
-        const ssize_t got = readAt(more, std::min(sizeof more, limit - filled));
-        if (got < 0) {
-            read.failure = Read::Failure::Read;
-            read.error = errno;
-            read.bytes.clear();
-            return read;
-        }
-        if (got == 0)
-            break;
-        read.bytes.append(more, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
-    }
     return read;
 }
 

@@ -369,21 +369,15 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
 #endif
-        // A sparse file far larger than any memory, on a file system that
-        // takes one (/dev/shm is a tmpfs).
-        QTemporaryDir shm(QStringLiteral("/dev/shm/nolva-XXXXXX"));
-        QVERIFY(shm.isValid());
-        const QString huge = shm.filePath(QStringLiteral("huge.txt"));
-        QFile file(huge);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 60));
-        file.close();
+        const HugeSparseFile huge;
+        QVERIFY(huge.made());
         m_window->amem()->setText(QStringLiteral("typed in A"));
         m_window->bmem()->setText(QStringLiteral("typed in B"));
 
         // Through the button, as the user does: the failure leaves the
         // handler by the event loop.
         QString shown;
-        ModalDriver driver({chooseFile(huge, 3), answerMessage(&shown, QMessageBox::Ok)});
+        ModalDriver driver({chooseFile(huge.path(), 3), answerMessage(&shown, QMessageBox::Ok)});
         QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("a01rdB")), Qt::LeftButton);
         QVERIFY(driver.finished());
         QCOMPARE(shown, QStringLiteral("メモリが不足しています."));

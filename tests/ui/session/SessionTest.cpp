@@ -527,13 +527,9 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
 #endif
-        QTemporaryDir shm(QStringLiteral("/dev/shm/nolva-XXXXXX"));
-        QVERIFY(shm.isValid());
-        QFile huge(shm.filePath(QStringLiteral("huge.txt")));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 60));
-        huge.close();
-        writeSession(QStringLiteral("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%1,3,0\r\n")
-                         .arg(huge.fileName()).toUtf8());
+        const HugeSparseFile huge;
+        QVERIFY(huge.made());
+        writeSession(QStringLiteral("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%1,3,0\r\n").arg(huge.path()).toUtf8());
         QString shown;
         auto w = start(Mode::RestoreSession, &shown);
         QCOMPARE(shown, QStringLiteral("メモリが不足しています."));
