@@ -37,7 +37,7 @@ void writeBack(benchmark::State &state)
     makeSlot(slotA, &fileNameA, QStringLiteral("a01fnamL"));
     makeSlot(slotB, &fileNameB, QStringLiteral("b01fnamL"));
     slotA.editor->loadText(QString::fromStdU16String(sampleText(20'000'000)));
-    slotA.bindToFile(document, nolva::Encoding::Utf8, {});
+    slotA.bindToFile(document);
     QString folder = dir.path();
     TextFileDialog openDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &folder, &window);
     TextFileDialog saveDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &folder, &window);

@@ -28,26 +28,23 @@ std::optional<QString> DocumentSlot::loadFile(const QString &path, const RawFile
         return read.error;
     if (editor->loadText(read.text) == SlotEditor::TextChange::TooLarge)
         return textTooLargeMessage();
-    bindToFile(path, encoding, read.stamp);
-    syncedByWrite = false;
+    bindToFile(path);
+    markSynced(Sync::Read, read.stamp, nolva::indexOf(encoding));
     return std::nullopt;
 }
 
-void DocumentSlot::bindToFile(const QString &path, nolva::Encoding encoding, const FileStamp &fileStamp)
+void DocumentSlot::bindToFile(const QString &path)
 {
     showInLabel(fileNameLabel, path);
     *fileNameField = path;
-    stamp = fileStamp;
-    fileEncodingIndex = nolva::indexOf(encoding);
-    syncedAt = SlotEditor::tick();
 }
 
-void DocumentSlot::markWritten(const FileStamp &fileStamp, int encodingIndex)
+void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex)
 {
     stamp = fileStamp;
     fileEncodingIndex = encodingIndex;
     syncedAt = SlotEditor::tick();
-    syncedByWrite = true;
+    syncedByWrite = how == Sync::Written;
 }
 
 bool DocumentSlot::editedSinceSynced() const

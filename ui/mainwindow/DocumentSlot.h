@@ -41,9 +41,10 @@ struct DocumentSlot {
     std::optional<QString> loadFile(const QString &path, const struct RawFile &file, nolva::Encoding encoding);
 
     // After a read or a write: label and field name the file.
-    void bindToFile(const QString &path, nolva::Encoding encoding, const FileStamp &fileStamp);
-    // After the text was written to the slot's file.
-    void markWritten(const FileStamp &fileStamp, int encodingIndex);
+    void bindToFile(const QString &path);
+    // The text is now the file's: read from it, or written to it.
+    enum class Sync { Read, Written };
+    void markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex);
 
     // The text holds edits the file has not had.
     bool editedSinceSynced() const;

@@ -295,8 +295,8 @@ void TnolvaF::a02svBClick()
     const TextFileWrite written = writeTextFile(path, text, encoding);
     if (written.error)
         return showStandardError(this, *written.error);
-    slot->bindToFile(path, encoding, written.stamp);
-    slot->markWritten(written.stamp, nolva::indexOf(encoding));
+    slot->bindToFile(path);
+    slot->markSynced(DocumentSlot::Sync::Written, written.stamp, nolva::indexOf(encoding));
     // The other slot on the same file: this write is no outside change to it.
     DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
     if (other.sameFileAs(*slot)) {

@@ -15,8 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <variant>
-
 namespace {
 
 QString ioError(int errorNumber)
@@ -69,15 +67,14 @@ DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot 
     return &a;
 }
 
-// Writes one slot back to its file. Gives the encoding its file is in
-// afterwards (also when the user kept the file as another program left
-// it), or the message of the failure.
-std::variant<int, QString> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedgerFile &ledger,
-                                         QWidget *dialogParent)
+// Writes one slot back to its file, unless the user keeps the file as
+// another program left it. Returns the message of a failure.
+std::optional<QString> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedgerFile &ledger,
+                                     QWidget *dialogParent)
 {
     const QString &path = *slot.fileNameField;
     if (slot.fileChangedOnDisk() && !userAllowsOverwrite(dialogParent, path))
-        return slot.fileEncodingIndex;
+        return std::nullopt;
 
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
     const QString text = slot.editor->text();
@@ -91,8 +88,8 @@ std::variant<int, QString> writeBackSlot(DocumentSlot &slot, int saveEncodingInd
     const WriteResult written = writeFileSafely(path, bytes);
     if (written.failure)
         return writeFailureMessage(path, *written.failure);
-    slot.markWritten(written.stamp, nolva::indexOf(encoding));
-    return slot.fileEncodingIndex;
+    slot.markSynced(DocumentSlot::Sync::Written, written.stamp, nolva::indexOf(encoding));
+    return std::nullopt;
 }
 
 } // namespace
@@ -112,15 +109,11 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
     // between leaves the ledger, from which the next start learns the
     // encoding of each document already written.
     EncodingLedgerFile ledger;
-    std::vector<nolva::DocumentRecord> records;
-    const std::pair<DocumentSlot *, nolva::SlotTag> documentSlots[] = {{&a, nolva::SlotTag::A},
-                                                                       {&b, nolva::SlotTag::B}};
-    for (const auto &[slot, tag] : documentSlots) {
+    for (DocumentSlot *slot : {&a, &b}) {
         if (!slot->hasFile() || slot == skipped)
             continue;
-        const std::variant<int, QString> result = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent);
-        if (const QString *error = std::get_if<QString>(&result))
-            return *error; // the last session file stays as it was
+        if (std::optional<QString> error = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent))
+            return error; // the last session file stays as it was
     }
     if (skipped) {
         // Its file now holds what the other slot left in it.
@@ -128,7 +121,8 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
         skipped->stamp = writer.stamp;
         skipped->fileEncodingIndex = writer.fileEncodingIndex;
     }
-    for (const auto &[slot, tag] : documentSlots) {
+    std::vector<nolva::DocumentRecord> records;
+    for (const auto &[slot, tag] : {std::pair{&a, nolva::SlotTag::A}, std::pair{&b, nolva::SlotTag::B}}) {
         if (slot->hasFile())
             records.push_back({tag, slot->fileNameField->toStdU16String(), slot->fileEncodingIndex,
                                slot->editor->lineFromChar(slot->editor->selStart())});
