@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Types Japanese the way a user does: fcitx5 with mozc in the test's own X
 # server and session bus, nolva restored on a document, real keys. Checks
-# that the text being composed is drawn inline at the caret, that the
-# candidate window opens next to it, that the Enter that commits adds no
-# line break and no auto-indent, and the bytes written back.
+# that the text being composed is drawn inline at the caret, that the caret
+# rectangle nolva reports to the input method (read off the bus) is there
+# too and the candidate window opens next to it, that the Enter that
+# commits adds no line break and no auto-indent, and the bytes written back.
 # Usage: ime_e2e.sh <build dir> [artifacts dir]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -76,6 +77,11 @@ fcitx_on_bus() {
 }
 poll 30 fcitx_on_bus || { echo "fcitx5 did not start:"; cat "$work/fcitx5.log"; exit 1; }
 
+# What the program tells the input method, the caret's rectangle among it.
+run_as_user dbus-monitor --session "type='method_call',interface='org.fcitx.Fcitx.InputContext1'" \
+  >"$work/im-calls.log" 2>&1 &
+pids+=($!)
+
 # nolva, restored on the document, with the input method's Qt module.
 (cd "$docs" && exec ${as_user[@]+"${as_user[@]}"} env HOME="$home" XDG_RUNTIME_DIR="$user_dir/runtime" \
    XDG_STATE_HOME="$user_dir/state" DBUS_SESSION_BUS_ADDRESS="$bus" QT_IM_MODULE=fcitx \
@@ -121,10 +127,24 @@ composing_drawn() {
 }
 poll 20 composing_drawn
 python3 "$here/xwd_image.py" "$work/composing.xwd" "$artifacts/ime-composing.png" 2>/dev/null
-judge() { python3 "$here/preedit_checks.py" "$1" "$work/before.xwd" "$work/composing.xwd" $window_rect $candidate_rect; }
+# The last caret rectangle the program reported: the four numbers after a
+# SetCursorRect call in the bus monitor's log.
+reported_caret() {
+  awk '/^method call/ { taking = /member=SetCursorRect/; n = 0; numbers = ""; next }
+       taking && $1 == "int32" && n < 4 { numbers = numbers " " $2; if (++n == 4) last = numbers }
+       END { print (last == "" ? "0 0 0 0" : last) }' "$work/im-calls.log"
+}
+judge() {
+  python3 "$here/preedit_checks.py" "$1" "$work/before.xwd" "$work/composing.xwd" \
+    $window_rect $candidate_rect $(reported_caret)
+}
+# The monitor's log may lag behind the screen: polled, then judged once
+# more to say why.
+judge_settled() { poll 10 judge "$1" >/dev/null || judge "$1"; }
 check "the text being composed is drawn inline in the edit control" judge inline
 check "it is drawn at the caret" judge at-caret
-check "the candidate window opens next to the caret" judge candidates
+check "the caret the control reports is at the composed text" judge_settled caret
+check "the candidate window opens next to that caret" judge_settled candidates
 
 # Space converts, Return commits: 日本語, and nothing else.
 keys space

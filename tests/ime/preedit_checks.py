@@ -4,8 +4,11 @@
 #               window of the input method's own
 #   at-caret    it begins where the caret stood: right after the text
 #               before it on the same line
-#   candidates  the candidate window opens just below that text
-# usage: preedit_checks.py CHECK before.xwd composing.xwd WINDOW(X Y W H) CANDIDATES(X Y W H)
+#   caret       the caret rectangle the program reports to the input method
+#               stands at the composed text, on its line
+#   candidates  the candidate window opens just below that rectangle
+# usage: preedit_checks.py CHECK before.xwd composing.xwd WINDOW CANDIDATES CARET
+#        (each rectangle as X Y W H, in screen pixels)
 import contextlib
 import io
 import sys
@@ -38,7 +41,7 @@ def ink_ends_at(path, box, window):
 def main(args):
     check, before, composing = args[0], args[1], args[2]
     numbers = [int(n) for n in args[3:]]
-    window, candidates = numbers[:4], numbers[4:8]
+    window, candidates, caret = numbers[:4], numbers[4:8], numbers[8:12]
     box = composed_box(before, composing, window, candidates)
     if box is None:
         print("nothing composed was drawn in the window")
@@ -55,10 +58,16 @@ def main(args):
             print(f"composed text at x={left}, the text before it ends at x={end}")
             return 1
         return 0
+    rx, ry, rw, rh = caret
+    if check == "caret":
+        if not (left <= rx <= right + 12 and ry <= top + 4 and bottom - 4 <= ry + rh):
+            print(f"caret reported at {caret}; composed text at {box}")
+            return 1
+        return 0
     if check == "candidates":
         cx, cy = candidates[0], candidates[1]
-        if not (0 <= cy - bottom <= 40 and left - 10 <= cx <= right + 30):
-            print(f"candidate window at {cx},{cy}; composed text at {box}")
+        if not (abs(cx - rx) <= 12 and 0 <= cy - (ry + rh) <= 24):
+            print(f"candidate window at {cx},{cy}; caret reported at {caret}")
             return 1
         return 0
     print(f"no check {check}")
