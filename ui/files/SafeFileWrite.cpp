@@ -45,9 +45,11 @@ QByteArray folderOf(const QByteArray &path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// A name to make other names from: cut so that what is added keeps the
+// result within the file system's 255 bytes.
 QByteArray fileNameOf(const QByteArray &path)
 {
-    return path.mid(path.lastIndexOf('/') + 1);
+    return path.mid(path.lastIndexOf('/') + 1).left(200);
 }
 
 // The file a path names in the end: symbolic links are followed, also to a

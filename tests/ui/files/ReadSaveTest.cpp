@@ -332,6 +332,18 @@ private slots:
         QVERIFY(!fileChangedSince(path(QStringLiteral("gone.txt")), FileStamp::of(info, "abc")));
     }
 
+    void saveUnderTheLongestNameThereIs()
+    {
+        // Room for the name, none for a longer one beside it.
+        const QString file = path(QString(255 - 4, u'n') + QStringLiteral(".txt"));
+        m_window->amem()->setText(QStringLiteral("new"));
+        save(file, 3);
+        QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBFnew"));
+        m_window->amem()->setText(QStringLiteral("again"));
+        save(file, 3, {answerMessage(nullptr, QMessageBox::Yes)});
+        QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBF" "again"));
+    }
+
     void readOfAPipeOrDeviceIsRefusedAtOnce_data()
     {
         QTest::addColumn<QString>("file"); // empty: a FIFO of the test's own
