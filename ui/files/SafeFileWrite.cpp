@@ -77,22 +77,23 @@ mode_t currentUmask()
     return mask;
 }
 
-// ACLs are extended attributes too ("system.posix_acl_access").
-bool copyExtendedAttributes(int from, int to)
+// ACLs are extended attributes too ("system.posix_acl_access"). Read by
+// path: a file the program may write but not read has them as well.
+bool copyExtendedAttributes(const QByteArray &from, int to)
 {
-    ssize_t size = ::flistxattr(from, nullptr, 0);
+    ssize_t size = ::listxattr(from.constData(), nullptr, 0);
     if (size < 0)
         return errno == ENOTSUP;
     std::vector<char> names(static_cast<std::size_t>(size));
-    size = ::flistxattr(from, names.data(), names.size());
+    size = ::listxattr(from.constData(), names.data(), names.size());
     if (size < 0)
         return false;
     for (const char *name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
-        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        ssize_t length = ::getxattr(from.constData(), name, nullptr, 0);
         if (length < 0)
             return false;
         std::vector<char> value(static_cast<std::size_t>(length));
-        length = ::fgetxattr(from, name, value.data(), value.size());
+        length = ::getxattr(from.constData(), name, value.data(), value.size());
         if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
             return false;
     }
@@ -124,8 +125,7 @@ std::optional<WriteResult> replaceByRename(const QByteArray &target, const struc
         // Mode after owner: a change of owner may clear the set-id bits.
         if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0 || ::fchmod(fd.get(), old->st_mode & 07777) != 0)
             return std::nullopt;
-        const Descriptor original(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!original.valid() || !copyExtendedAttributes(original.get(), fd.get()))
+        if (!copyExtendedAttributes(target, fd.get()))
             return std::nullopt;
     } else {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
