@@ -1,12 +1,11 @@
 #include "files/TextFileStore.h"
 
 #include "app/ApplicationTitle.h"
+#include "files/PosixFile.h"
+#include "files/SafeFileWrite.h"
 #include "text/Cp932Codec.h"
 #include "text/TextCodec.h"
 #include "text/TextFile.h"
-
-#include "files/PosixFile.h"
-#include "files/SafeFileWrite.h"
 
 #include <QMessageBox>
 

@@ -47,6 +47,12 @@ void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encoding
     syncedByWrite = how == Sync::Written;
 }
 
+void DocumentSlot::fileWrittenBy(const DocumentSlot &writer)
+{
+    stamp = writer.stamp;
+    fileEncodingIndex = writer.fileEncodingIndex;
+}
+
 bool DocumentSlot::editedSinceSynced() const
 {
     return editor->lastChange() > syncedAt;

@@ -45,6 +45,10 @@ struct DocumentSlot {
     // The text is now the file's: read from it, or written to it.
     enum class Sync { Read, Written };
     void markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex);
+    // The other slot, on the same file, wrote it: no outside change, and
+    // the file's bytes are now in the writer's encoding. The text here is
+    // not the file's, so nothing else changes.
+    void fileWrittenBy(const DocumentSlot &writer);
 
     // The text holds edits the file has not had.
     bool editedSinceSynced() const;

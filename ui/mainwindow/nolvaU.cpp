@@ -297,12 +297,9 @@ void TnolvaF::a02svBClick()
         return showStandardError(this, *written.error);
     slot->bindToFile(path);
     slot->markSynced(DocumentSlot::Sync::Written, written.stamp, nolva::indexOf(encoding));
-    // The other slot on the same file: this write is no outside change to it.
     DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
-    if (other.sameFileAs(*slot)) {
-        other.stamp = written.stamp;
-        other.fileEncodingIndex = slot->fileEncodingIndex;
-    }
+    if (other.sameFileAs(*slot))
+        other.fileWrittenBy(*slot);
 }
 
 void TnolvaF::DispRowCol()

@@ -12,6 +12,7 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -81,7 +82,11 @@ std::optional<QString> restoreSession(const QString &sessionPath, SessionParts p
         return toQString(nolva::ioErrorMessage(read.error));
 
     const nolva::RestorePlan plan = nolva::planRestore(read.bytes);
-    const EncodingLedgers ledgers = EncodingLedgers::load();
+    // Only a session with documents looks into the state folder.
+    const bool opensDocuments = std::any_of(plan.steps.begin(), plan.steps.end(), [](const nolva::RestoreStep &step) {
+        return std::holds_alternative<nolva::OpenDocument>(step);
+    });
+    const EncodingLedgers ledgers = opensDocuments ? EncodingLedgers::load() : EncodingLedgers{};
     std::optional<QString> error;
     for (const nolva::RestoreStep &step : plan.steps) {
         error = std::visit(StepApplier{parts, ledgers}, step);

@@ -115,12 +115,8 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
         if (std::optional<QString> error = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent))
             return error; // the last session file stays as it was
     }
-    if (skipped) {
-        // Its file now holds what the other slot left in it.
-        const DocumentSlot &writer = skipped == &a ? b : a;
-        skipped->stamp = writer.stamp;
-        skipped->fileEncodingIndex = writer.fileEncodingIndex;
-    }
+    if (skipped)
+        skipped->fileWrittenBy(skipped == &a ? b : a);
     std::vector<nolva::DocumentRecord> records;
     for (const auto &[slot, tag] : {std::pair{&a, nolva::SlotTag::A}, std::pair{&b, nolva::SlotTag::B}}) {
         if (slot->hasFile())
