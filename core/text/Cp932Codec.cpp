@@ -1,5 +1,7 @@
 #include "text/Cp932Codec.h"
 
+#include "text/Cp932BestFit.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/uset.h>
@@ -66,18 +68,22 @@ void decodeFallback(const void *, UConverterToUnicodeArgs *args, const char *byt
     ucnv_cbToUWriteUChars(args, &out, 1, 0, error);
 }
 
+// Called for every character without an exact code: ICU's own fallbacks
+// are off, so what is written is exactly what Windows writes.
 void encodeFallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t,
                     UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *error)
 {
     if (reason > UCNV_IRREGULAR)
         return;
-    char byte = defaultCharacter;
+    std::string_view bytes(&defaultCharacter, 1);
+    if (const auto bestFit = cp932BestFit(static_cast<char32_t>(codePoint)))
+        bytes = *bestFit;
     for (const auto &extra : singleByteExtras) {
         if (codePoint == extra.character)
-            byte = static_cast<char>(extra.byte);
+            bytes = std::string_view(reinterpret_cast<const char *>(&extra.byte), 1);
     }
     *error = U_ZERO_ERROR;
-    ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
+    ucnv_cbFromUWriteBytes(args, bytes.data(), static_cast<int32_t>(bytes.size()), 0, error);
 }
 
 struct ConverterCloser {
@@ -119,6 +125,16 @@ const std::bitset<0x10000> &roundTripCharacters()
     return characters;
 }
 
+// ICU applies its fallbacks from private-use characters even when fallbacks
+// are off (U+F86F would become 87 82); Windows writes "?" for them. A
+// noncharacter, which no code page maps, takes their place on the way in.
+char16_t withoutPrivateUseFallback(char16_t c)
+{
+    constexpr char16_t unmapped = 0xFFFF;
+    const bool privateUse = c >= 0xE000 && c <= 0xF8FF;
+    return privateUse && !roundTripCharacters()[c] ? unmapped : c;
+}
+
 } // namespace
 
 std::size_t decodeCp932Into(std::string_view bytes, char16_t *out)
@@ -153,7 +169,7 @@ std::string encodeCp932(std::u16string_view text)
 {
     Converter converter = openCp932();
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_setFallback(converter.get(), true);
+    ucnv_setFallback(converter.get(), false);
     ucnv_setFromUCallBack(converter.get(), encodeFallback, nullptr, nullptr, nullptr, &error);
     check(error);
 
@@ -170,7 +186,7 @@ std::string encodeCp932(std::u16string_view text)
     for (std::size_t at = 0; at < text.size() || at == 0; at += chunkSize) {
         const std::size_t count = std::min(chunkSize, text.size() - at);
         for (std::size_t i = 0; i < count; ++i)
-            chunk[i] = applyIcuControlRotation(text[at + i]);
+            chunk[i] = withoutPrivateUseFallback(applyIcuControlRotation(text[at + i]));
         const UChar *source = chunk.data();
         const bool last = at + count >= text.size();
         ucnv_fromUnicode(converter.get(), &target, targetLimit, &source, source + count, nullptr,

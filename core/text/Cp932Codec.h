@@ -8,9 +8,9 @@
 namespace nolva {
 
 // Code page 932 as Windows defines it. Decoding never fails: a byte
-// sequence with no character becomes U+30FB. Encoding uses the converter's
-// "similar character" fallbacks and "?" for anything else, so it never
-// fails either.
+// sequence with no character becomes U+30FB. Encoding writes what Windows
+// writes for a character without an exact code, its best fit or "?", so it
+// never fails either.
 std::u16string decodeCp932(std::string_view bytes);
 // The same into `out`, which has room for bytes.size() code units; returns
 // how many it wrote.

@@ -115,6 +115,57 @@ TEST(Cp932Table, EncodesEveryCharacterAsWindows)
     EXPECT_EQ(wrong, 0);
 }
 
+// Microsoft's best-fit rows for the characters without an exact code.
+std::map<char16_t, std::string> windowsBestFits()
+{
+    std::map<char16_t, std::string> rows;
+    FILE *file = std::fopen(NOLVA_CP932_BEST_FIT, "r");
+    if (!file)
+        return rows;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        unsigned character = 0;
+        char hex[8];
+        if (std::sscanf(line, "U+%x %7s", &character, hex) != 2)
+            continue;
+        std::string bytes;
+        for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+            unsigned byte = 0;
+            std::sscanf(hex + i, "%2x", &byte);
+            bytes += static_cast<char>(byte);
+        }
+        rows.emplace(static_cast<char16_t>(character), bytes);
+    }
+    std::fclose(file);
+    return rows;
+}
+
+TEST(Cp932Table, EncodesEveryCharacterWithoutACodeAsWindows)
+{
+    std::map<char16_t, std::string> exact;
+    for (const auto &entry : windowsTable())
+        exact.emplace(entry.character, entry.bytes);
+    const auto bestFits = windowsBestFits();
+    ASSERT_EQ(bestFits.size(), 84u);
+
+    // Every BMP character without an exact code: its best-fit row, else "?".
+    int checked = 0;
+    int wrong = 0;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (exact.contains(c) || (c >= 0xD800 && c <= 0xDFFF))
+            continue;
+        ++checked;
+        const auto row = bestFits.find(static_cast<char16_t>(c));
+        const std::string expected = row != bestFits.end() ? row->second : "?";
+        const std::string encoded = encodeCp932(std::u16string(1, static_cast<char16_t>(c)));
+        if (encoded != expected && ++wrong <= 10)
+            ADD_FAILURE() << "U+" << std::hex << int(c) << " encodes to " << hexOf(encoded)
+                          << ", Windows gives " << hexOf(expected);
+    }
+    EXPECT_GT(checked, 50000);
+    EXPECT_EQ(wrong, 0);
+}
+
 struct DecodeCase {
     const char *name;
     std::string bytes;
@@ -159,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"CtrlZ_DelAndFs_keep_their_values", u"\x001A\x001C\x007F", "\x1A\x1C\x7F"},
         EncodeCase{"characters_of_the_bytes_icu_refuses", u"\u0080\uF8F0\uF8F3", "\x80\xA0\xFF"},
         EncodeCase{"yen_sign_falls_back_to_backslash", u"\u00A5", "\x5C"},
-        EncodeCase{"wave_dash_falls_back_to_fullwidth_tilde", u"\u301C", "\x81\x60"},
-        EncodeCase{"accented_letter_becomes_question_mark", u"caf\u00E9", "caf?"},
+        EncodeCase{"wave_dash_has_no_best_fit", u"\u301C\u2212\u2014", "???"},
+        EncodeCase{"accented_letter_takes_its_best_fit", u"caf\u00E9", "cafe"},
+        EncodeCase{"cent_sign_takes_the_fullwidth_one", u"\u00A2", "\x81\x91"},
         EncodeCase{"lone_surrogate_becomes_question_mark", u"a\xD800z", "a?z"},
         EncodeCase{"emoji_becomes_one_question_mark", u"a\U0001F600z", "a?z"},
         EncodeCase{"empty", u"", ""}),
