@@ -77,4 +77,21 @@ wmctrl -c nolva
 check "pasting from empty clipboards: nolva runs on and ends when closed" ended
 check "nothing was pasted, nothing typed was lost" same_bytes "$clip/doc.txt" '\xef\xbb\xbfabcXY'
 
+# 6. A search from the dialog that finds nothing: after the box, the keys
+#    go on to the dialog, not into the text.
+lost="$work/lost"
+document_session "$lost" 'abc'
+start_app nolva "$lost"
+xdotool mousemove --window "$app_window" 300 400 click 1
+keys ctrl+f; wait_for '^検索$'
+typed zzz; keys Return; wait_for '^情報$'
+keys Return
+poll 20 has_no_window '^情報$'
+poll 20 active_is "$(window_named '^検索$')"
+typed q
+keys Escape; wait_gone '^検索$'
+wmctrl -c nolva
+check "not found from the dialog: nolva ends when closed" ended
+check "keys after the not-found box reach the dialog, not the file" same_bytes "$lost/doc.txt" '\xef\xbb\xbfabc'
+
 finish

@@ -121,6 +121,12 @@ void FindReplaceDialog::build()
 void FindReplaceDialog::setFindText(const QString &text)
 {
     m_findText = text.left(maxTextLength);
+    // An open dialog shows the new text at once, so that its buttons search
+    // what F3 searches.
+    if (m_findBox && isVisible()) {
+        m_findBox->setText(m_findText);
+        m_findBox->selectAll();
+    }
 }
 
 void FindReplaceDialog::setReplaceText(const QString &text)

@@ -17,12 +17,14 @@
 #include "web/WebPage.h"
 #include "web/WebViewLoader.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -407,10 +409,16 @@ void TnolvaF::searchAndSelect(const FindReplaceDialog &settings)
     case SlotSearchResult::Kind::BadFindText:
         return showStandardError(this, result.message);
     case SlotSearchResult::Kind::NotFound: {
+        // The box belongs to the window the search came from (the dialog,
+        // or this one for F3), and that window has the focus again after it.
+        QWidget *searchedFrom = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        QPointer<QWidget> guard(searchedFrom);
         QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), notFoundMessage(settings.findText()),
-                        QMessageBox::Ok, this);
+                        QMessageBox::Ok, searchedFrom);
         box.setObjectName(QStringLiteral("notFound"));
         box.exec();
+        if (guard && guard->isVisible())
+            guard->activateWindow();
         return;
     }
     case SlotSearchResult::Kind::Found:

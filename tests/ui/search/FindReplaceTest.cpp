@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(child<QLineEdit>(findDlg(), "findBox")->maxLength(), 255);
     }
 
+    void openDialogsShowTheFindTextTheEditMenuSets()
+    {
+        amem()->setText(QStringLiteral("old new"));
+        m_window->acFindExecute();
+        m_window->acReplaceExecute();
+        child<QLineEdit>(findDlg(), "findBox")->setText(QStringLiteral("old"));
+        amem()->setSelStart(4);
+        amem()->setSelLength(3);
+        amem()->widget()->activateWindow();
+        amem()->widget()->setFocus();
+        QTest::keyClick(amem()->widget(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(child<QLineEdit>(findDlg(), "findBox")->text(), QStringLiteral("new"));
+        QCOMPARE(child<QLineEdit>(replaceDlg(), "findBox")->text(), QStringLiteral("new"));
+
+        // The dialog's button now searches what F3 searches.
+        amem()->setSelStart(0);
+        child<QPushButton>(findDlg(), "findNextButton")->click();
+        QCOMPARE(selection(), qMakePair(4, 3));
+    }
+
     void dialogReopensWhereItWasClosed()
     {
         m_window->acFindExecute();
