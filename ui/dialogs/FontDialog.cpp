@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -26,11 +27,28 @@ QIcon swatch(QColor color)
     return QIcon(pixmap);
 }
 
+// The face the font really resolves to: a font's first family may not be
+// installed (the slots name ＭＳ ゴシック first), and the dialog must open on
+// what the text shows.
+QFont fontShown(const QFont &font)
+{
+    const QFontInfo info(font);
+    QFont shown(info.family());
+    shown.setStyleName(info.styleName());
+    shown.setPointSizeF(info.pointSizeF());
+    shown.setWeight(static_cast<QFont::Weight>(info.weight()));
+    shown.setItalic(info.italic());
+    shown.setUnderline(font.underline());
+    shown.setStrikeOut(font.strikeOut());
+    return shown;
+}
+
 } // namespace
 
 std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &current)
 {
-    QFontDialog dialog(current.font, parent);
+    const QFont shown = fontShown(current.font);
+    QFontDialog dialog(shown, parent);
     dialog.setObjectName(QStringLiteral("FontDlg"));
     // The platform's own dialog cannot carry the colour list.
     dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -55,5 +73,11 @@ std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &current)
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{dialog.selectedFont(), colorList->currentData().value<QColor>()};
+    // Unchanged, the font stays the one the slot had, with its list of
+    // families and its size in pixels.
+    const QFont selected = dialog.selectedFont();
+    const QColor color = colorList->currentData().value<QColor>();
+    if (fontShown(selected) == fontShown(shown))
+        return FontChoice{current.font, color};
+    return FontChoice{selected, color};
 }

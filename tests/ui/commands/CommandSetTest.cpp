@@ -345,6 +345,24 @@ private slots:
         QVERIFY(m_window->bmem()->font().pointSize() != 31);
     }
 
+    void fontDialogOpensOnTheFaceShownAndOkKeepsIt()
+    {
+        const QFont before = amem()->font();
+        const QFontInfo shown(before);
+        QString offered;
+        ModalDriver driver({[&offered](QWidget *w) {
+            auto *dialog = qobject_cast<QFontDialog *>(w);
+            QVERIFY(dialog);
+            offered = dialog->currentFont().family();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }});
+        item("F3")->trigger();
+        QVERIFY(driver.finished());
+        QCOMPARE(offered, shown.family());
+        QCOMPARE(QFontInfo(amem()->font()).family(), shown.family());
+        QCOMPARE(amem()->font(), before);
+    }
+
     void documentCommandsOnPageCChangeNoSlot()
     {
         pages()->setCurrentIndex(2);
