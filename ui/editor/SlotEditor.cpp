@@ -79,9 +79,22 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (!event->text().isEmpty())
-            emit m_owner->characterTyped(event->text().front());
+        if (const QChar typed = characterInserted(*event); !typed.isNull())
+            emit m_owner->characterTyped(typed);
         QPlainTextEdit::keyPressEvent(event);
+    }
+
+    // What the control inserts for this key: CR for every key that breaks
+    // the line (Ctrl+Enter and Ctrl+M carry a CR but insert nothing).
+    static QChar characterInserted(const QKeyEvent &event)
+    {
+        if (event.matches(QKeySequence::InsertParagraphSeparator) ||
+            event.matches(QKeySequence::InsertLineSeparator))
+            return u'\r';
+        const QString text = event.text();
+        if (text.isEmpty() || !(text.front().isPrint() || text.front() == u'\t'))
+            return {};
+        return text.front();
     }
 
     void keyReleaseEvent(QKeyEvent *event) override

@@ -71,7 +71,8 @@ public:
 signals:
     // The left button pressed on the control and released over it.
     void clicked();
-    // A typed character, before the control acts on it.
+    // A typed character, before the control inserts it; CR for a key that
+    // inserts a line break.
     void characterTyped(QChar character);
     // A key let go, after the control has acted on it. A held key that
     // repeats reports one release, at the end.

@@ -207,6 +207,28 @@ private slots:
         QCOMPARE(m_window->amem()->text(), blanks(4) + "x\r\nz");
     }
 
+    void enterWithControlBreaksNoLineAndStartsNoIndent_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return);
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M);
+    }
+    void enterWithControlBreaksNoLineAndStartsNoIndent()
+    {
+        QFETCH(int, key);
+        m_window->amem()->setText(blanks(4) + "x");
+        m_window->amem()->setSelStart(0);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(amem(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(amem(), &release);
+        QCOMPARE(m_window->amem()->text(), blanks(4) + "x");
+
+        // A later Enter that went down in a dialog and is let go here adds nothing.
+        sendKey(amem(), QEvent::KeyRelease, Qt::Key_Return, false, QStringLiteral("\r"));
+        QCOMPARE(m_window->amem()->text(), blanks(4) + "x");
+    }
+
     void heldEnterTakesTheIndentAnewAndInsertsOnce()
     {
         m_window->amem()->setText(blanks(4) + "x");
