@@ -2,6 +2,7 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/AppFonts.h"
+#include "app/LabelText.h"
 #include "app/StandardError.h"
 #include "session/IntegerText.h"
 
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +40,10 @@ TgotoF::TgotoF(QWidget *parent) : QDialog(parent)
     idoB = placed(new QPushButton(QStringLiteral("移動"), this), QStringLiteral("idoB"), {24, 80, 90, 30});
     idoB->setDefault(true);
     canB = placed(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this), QStringLiteral("canB"), {140, 80, 90, 30});
-    Label1 = placed(new QLabel(QStringLiteral("行番号(&L)"), this), QStringLiteral("Label1"), {8, 8, 108, 24});
+    Label1 = placed(new QLabel(this), QStringLiteral("Label1"), {8, 8, 108, 24});
+    showMarkedCaption(Label1, QStringLiteral("行番号(&L)"));
+    // Like a label that sizes itself, it grows where the face shown is wider.
+    Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
     Label2 = placed(new QLabel(QStringLiteral("現在行"), this), QStringLiteral("Label2"), {180, 8, 72, 24});
     Label3 = placed(new QLabel(QStringLiteral("最大行"), this), QStringLiteral("Label3"), {180, 40, 72, 24});
     glnL = placed(new QLabel(this), QStringLiteral("glnL"), {264, 8, 48, 24});

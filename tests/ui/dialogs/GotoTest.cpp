@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -76,6 +77,18 @@ private slots:
         QVERIFY(m_window);
     }
     void cleanup() { m_window.reset(); }
+
+    void lineNumberLabelShowsItsMarkedLetterWhole()
+    {
+        TgotoF dialog(m_window.get());
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("Label1"));
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("行番号(L)"));
+        QVERIFY(label->text().contains(QStringLiteral("<u>L</u>")));
+        QVERIFY2(label->sizeHint().width() <= label->width(), "the caption is cut off");
+        QVERIFY(!label->buddy()); // bound to no control: Alt+L does nothing
+    }
 
     void goesToTheChosenLine_data()
     {
