@@ -179,7 +179,7 @@ void TnolvaF::c02htmBClick()
     // An address that cannot even be a URL (blanks before the scheme) is a
     // request refused at once; an empty box asks for the empty address.
     if (!typed.isEmpty() && !address.isValid())
-        return showStandardError(this, address.errorString());
+        return showStandardError(this, WebPage::invalidAddressMessage(typed));
     QWidget *view = m_webPage->view();
     if (!view)
         return showStandardError(this, m_webPage->viewError());

@@ -30,6 +30,11 @@ QUrl WebPage::addressFromText(const QString &text)
     return QUrl(text, QUrl::TolerantMode);
 }
 
+QString WebPage::invalidAddressMessage(const QString &text)
+{
+    return QStringLiteral("\"%1\" は有効なアドレスではありません").arg(text);
+}
+
 QWidget *WebPage::view()
 {
     if (!m_view && m_viewError.isEmpty()) {

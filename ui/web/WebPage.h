@@ -27,6 +27,8 @@ public:
 
     // The address exactly as typed: not trimmed, no scheme added.
     static QUrl addressFromText(const QString &text);
+    // What the user is told of a text that cannot be an address at all.
+    static QString invalidAddressMessage(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -130,7 +130,7 @@ private slots:
         QVERIFY(url().isEmpty());
     }
 
-    void addressThatIsNoUrlIsRefusedWithItsReason()
+    void addressThatIsNoUrlIsRefusedInJapaneseNamingIt()
     {
         pages()->setCurrentIndex(2);
         web()->addressBox()->setText(QStringLiteral("  http://127.0.0.1/a  "));
@@ -138,7 +138,7 @@ private slots:
         ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
         web()->showButton()->click();
         QVERIFY(driver.finished());
-        QVERIFY2(shown.contains(QStringLiteral("  http://127.0.0.1/a  ")), qPrintable(shown));
+        QCOMPARE(shown, QStringLiteral("\"  http://127.0.0.1/a  \" は有効なアドレスではありません."));
         QCOMPARE(web()->addressBox()->text(), QStringLiteral("  http://127.0.0.1/a  "));
     }
 
