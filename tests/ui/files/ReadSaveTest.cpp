@@ -259,7 +259,7 @@ private slots:
 
     void ansiSaveAsksBeforeReplacingCharacters()
     {
-        m_window->amem()->setText(QStringLiteral("ok\r\ncafé"));
+        m_window->amem()->setText(QStringLiteral("ok\r\ncafé\u301C"));
         const QString file = path(QStringLiteral("cafe.txt"));
         QString question;
         save(file, 0, {answerMessage(&question, QMessageBox::No)});
@@ -269,7 +269,8 @@ private slots:
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
 
         save(file, 0, {answerMessage(nullptr, QMessageBox::Yes)});
-        QCOMPARE(contentOf(file), QByteArray("ok\r\ncaf?"));
+        // Yes writes what Windows writes: the best fit, else "?".
+        QCOMPARE(contentOf(file), QByteArray("ok\r\ncafe?"));
     }
 
     void saveKeepsPermissionsAndSymbolicLinks()
