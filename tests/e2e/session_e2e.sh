@@ -85,4 +85,14 @@ keys Return
 check "the program ends after the question" ended
 check "the change made during the load is kept" same_bytes "$dir/doc.txt" 'theirs'
 
+# 7. Bounds smaller than the window can be: it grows where it stands.
+dir="$work/small"
+mkdir -p "$dir"
+printf '50,60,130,400\r\n' >"$dir/nolva.dat"
+start_app nolva "$dir"
+wmctrl -c nolva
+check "a too small window: nolva ends when closed" ended
+check "it grew in height only, without moving" matches "$dir/nolva.dat" $'^50,60,[0-9]{3},400\r$'
+check "it grew" lacks "$dir/nolva.dat" '^50,60,130,'
+
 finish

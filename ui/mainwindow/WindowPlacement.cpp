@@ -65,9 +65,12 @@ void WindowPlacement::applySize()
     // In 64 bits: a recorded bound may be any 32-bit number.
     const qint64 width = m_width ? qint64(*m_width) - frame.left() - frame.right() : m_window->width();
     const qint64 height = m_height ? qint64(*m_height) - frame.top() - frame.bottom() : m_window->height();
-    const QSize largest = largestSize();
-    m_window->resize(static_cast<int>(std::clamp<qint64>(width, 1, largest.width())),
-                     static_cast<int>(std::clamp<qint64>(height, 1, largest.height())));
+    // Enlarged here to the least the window takes, not later by its layout:
+    // that late resize lets the window manager place the window anew.
+    const QSize least = m_window->minimumSize().expandedTo(m_window->minimumSizeHint()).expandedTo({1, 1});
+    const QSize largest = largestSize().expandedTo(least);
+    m_window->resize(static_cast<int>(std::clamp<qint64>(width, least.width(), largest.width())),
+                     static_cast<int>(std::clamp<qint64>(height, least.height(), largest.height())));
     m_waitingForFrame = !m_window->isVisible() || frame.isNull();
 }
 
