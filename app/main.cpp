@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstdio>
@@ -22,6 +23,17 @@ bool displayAvailable()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// The program keeps no settings, but Qt's file dialog writes its history
+// to QtProject.conf in the user's configuration folder and offers no switch
+// against it. Settings files are sent where none can be made: the dialog
+// reads nothing there and its writes fail quietly.
+void keepNoSettings()
+{
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -34,6 +46,7 @@ int main(int argc, char *argv[])
     }
 
     prepareWebEngine();
+    keepNoSettings();
     NolvaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nolva"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

@@ -61,6 +61,7 @@ check "Exit in the File menu ends nolva-plain" ended
 check "saved in Unicode with CR LF" same_bytes "$plain/out.txt" '\xff\xfea\x00\r\x00\n\x00b\x00'
 check "the session records the saved file and its encoding" matches "$plain/nolva.dat" "^APG,$plain/out.txt,1,0"
 check "the file read stays as it was" same_bytes "$plain/in.txt" 'a\nb'
+check "the file dialogs leave no settings file behind" not_there "$XDG_CONFIG_HOME/QtProject.conf"
 
 # 5. With nothing on the clipboards, every way of pasting pastes nothing
 #    (Qt 6.4's own paste crashed on an empty clipboard).

@@ -45,6 +45,7 @@ poll 30 wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start:"; cat "$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Backups and ledgers of the programs under test stay in the test's folder.
 export XDG_STATE_HOME="$work/state"
+export XDG_CONFIG_HOME="$work/config"
 
 passed=0
 failed=0
@@ -58,6 +59,7 @@ check() { # name, command...
   fi
 }
 same_bytes() { cmp -s "$1" <(printf "$2"); }
+not_there() { [ ! -e "$1" ]; }
 lacks() { ! grep -q "$2" "$1"; }
 matches() { grep -aqE "$2" "$1"; }
 
