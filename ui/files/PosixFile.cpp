@@ -1,5 +1,7 @@
 #include "files/PosixFile.h"
 
+#include "files/SystemErrorText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -31,7 +33,7 @@ QString Read::reason() const
 {
     if (failure == Failure::NotRegular)
         return notARegularFileText();
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 Read readRegularFile(const QString &path, std::size_t limit)

@@ -2,6 +2,7 @@
 
 #include "files/PosixFile.h"
 #include "files/StateFolder.h"
+#include "files/SystemErrorText.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -24,7 +25,7 @@ using Stage = WriteFailure::Stage;
 
 WriteFailure failureOf(Stage stage, int error)
 {
-    return {stage, error, QString::fromLocal8Bit(std::strerror(error)), {}};
+    return {stage, error, systemErrorText(error), {}};
 }
 
 WriteResult failed(Stage stage, int error)

@@ -163,7 +163,7 @@ private slots:
         QTest::addColumn<int>("encodingIndex");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << "missing.txt" << QByteArray() << 3
-                                      << "ファイル %1 は開けません。 No such file or directory ";
+                                      << "ファイル %1 は開けません。 指定されたファイルが見つかりません ";
         QTest::newRow("Shift-JIS read as UTF-8")
             << "sjis.txt" << QByteArray("\x93\xFA\x96\x7B") << 3
             << "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません.";
@@ -316,7 +316,8 @@ private slots:
         if (!folderReadOnly)
             answers.prepend(answerMessage(nullptr, QMessageBox::Yes)); // the file exists: the overwrite question
         save(target, 3, answers);
-        QVERIFY2(shown.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(target)), qPrintable(shown));
+        // Every word of it in Japanese, the system's reason too.
+        QCOMPARE(shown, QStringLiteral("ファイル \"%1\" を作成できません。アクセスが拒否されました.").arg(target));
         QCOMPARE(contentOf(file), QByteArray("old"));
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
     }
@@ -474,7 +475,7 @@ private slots:
         QCOMPARE(backups.size(), 1);
         const QString backup = state.path() + QStringLiteral("/nolva/") + backups.first();
         QCOMPARE(contentOf(backup), QByteArray("every byte of the old text"));
-        QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: File too large")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: ファイルが大きすぎます")), qPrintable(shown));
         QVERIFY2(shown.contains(backup), qPrintable(shown));
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
     }
@@ -518,7 +519,7 @@ private slots:
 
         const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/nolva");
         if (diskFull) {
-            QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: No space left on device")),
+            QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー: ディスクに十分な空き領域がありません")),
                      qPrintable(shown));
             QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
             QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
@@ -564,7 +565,7 @@ private slots:
         save(file, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});
 
         QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("No space left on device")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("ディスクに十分な空き領域がありません")), qPrintable(shown));
         QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
     }

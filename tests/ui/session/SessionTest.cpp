@@ -132,7 +132,9 @@ private slots:
                                         << placeholder << untouchedB << 0 << 1 << QString();
         QTest::newRow("missing document")
             << QByteArray("1,2,400,500\r\nAPG,%DIR%/gone.txt,3,0\r\n") << untouchedA << placeholder << untouchedB << 0
-            << 3 << "ファイル %DIR%/gone.txt は開けません。 No such file or directory ";
+            << 3 << "ファイル %DIR%/gone.txt は開けません。 指定されたファイルが見つかりません ";
+        QTest::newRow("empty path") << QByteArray("1,2,400,500\r\nAPG,,3,0\r\n") << untouchedA << placeholder
+                                    << untouchedB << 0 << 3 << "ファイル  は開けません。 指定されたファイルが見つかりません ";
         QTest::newRow("invalid bytes")
             << QByteArray("1,2,400,500\r\nAPG,%DIR%/sjis.txt,3,0\r\n") << untouchedA << placeholder << untouchedB << 0
             << 3 << "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません.";
@@ -352,7 +354,7 @@ private slots:
         QVERIFY(!w->close());
         QVERIFY(driver.finished());
         QVERIFY2(shown.startsWith(QStringLiteral("ストリームへの書き込みエラー")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("No space left on device")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("ディスクに十分な空き領域がありません")), qPrintable(shown));
         QCOMPARE(contentOf(document), QByteArray("the old text"));
         QCOMPARE(contentOf(sessionFile()), oldSession);
         QCOMPARE(w->amem()->text(), QString(200000, u'x'));
