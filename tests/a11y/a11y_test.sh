@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reads a running window through AT-SPI, as a screen reader does: the
 # labels a01fnamL and a02lnL by name with the texts they show, then slot
-# A's text, its caret after a key, its selection, and the announcement of
-# a typed character.
+# A's text, its caret after a key, its selection, the announcement of a
+# typed character, and the controls of a dialog opened later by name.
 # Usage: a11y_test.sh <build dir>
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -28,7 +28,9 @@ timeout 90 dbus-run-session -- bash -c '
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   (cd "$1" && exec "$2/nolva") >/dev/null 2>&1 & app=$!
   /usr/bin/python3 "$3/read_labels.py" a01fnamL a02lnL >"$4" &&
-    /usr/bin/python3 "$3/read_text.py" >>"$4"
+    /usr/bin/python3 "$3/read_text.py" >>"$4" &&
+    xdotool key --clearmodifiers ctrl+g &&
+    /usr/bin/python3 "$3/read_labels.py" Label1 edtE idoB >>"$4"
   status=$?
   kill $app $(descendants $bus) $bus 2>/dev/null
   exit $status' _ "$docs" "$build" "$here" "$labels" >"$work/a11y.log" 2>&1
@@ -40,4 +42,6 @@ check "slot A's whole text is read" grep -qxF "text='one\ntwo\n'" "$labels"
 check "the caret offset follows a key" grep -qx "caret=3" "$labels"
 check "the selected text is read" grep -qx "selected=one" "$labels"
 check "an inserted character is announced" grep -qx "inserted=Z" "$labels"
+check "the go-to dialog, made later, names its controls" grep -qx "edtE=" "$labels"
+check "the go-to dialog's label is read with its caption" grep -qx "Label1=行番号(L)" "$labels"
 finish

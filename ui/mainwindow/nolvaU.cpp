@@ -1,5 +1,6 @@
 #include "mainwindow/nolvaU.h"
 
+#include "app/AccessibleNames.h"
 #include "app/AppFonts.h"
 #include "app/LabelText.h"
 #include "app/NolvaApplication.h"
@@ -108,6 +109,7 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     // The design's client area is 708 x 608 below the menu bar.
     resize(708, 608 + menuBar()->sizeHint().height());
     nameControlsForAccessibility(this);
+    AccessibleNaming::start(); // and every window shown later, the dialogs too
     FormCreate();
 }
 
@@ -184,17 +186,6 @@ void TnolvaF::c02htmBClick()
     if (!view)
         return showStandardError(this, m_webPage->viewError());
     loadInWebView(view, address);
-}
-
-void nameControlsForAccessibility(QWidget *window)
-{
-    // Screen readers and automation over AT-SPI find each control by its
-    // component name; Qt's own inner widgets ("qt_...") keep theirs.
-    for (QWidget *control : window->findChildren<QWidget *>()) {
-        const QString name = control->objectName();
-        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && control->accessibleName().isEmpty())
-            control->setAccessibleName(name);
-    }
 }
 
 void TnolvaF::FormCreate()

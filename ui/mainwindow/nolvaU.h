@@ -18,9 +18,6 @@ class SlotEditor;
 class TextFileDialog;
 class WebPage;
 
-// Gives every named control of the window its name as accessible name.
-void nameControlsForAccessibility(QWidget *window);
-
 // The main window: a toolbar, and pages A and B with a document each and
 // page C with the web page viewer.
 class TnolvaF : public QMainWindow

@@ -90,6 +90,19 @@ private slots:
         QVERIFY(!label->buddy()); // bound to no control: Alt+L does nothing
     }
 
+    void dialogControlsCarryTheirNamesForScreenReaders()
+    {
+        QStringList names;
+        ModalDriver driver({[&names](QWidget *w) {
+            for (const char *name : {"edtE", "idoB", "canB", "Label1", "glnL", "mlnL"})
+                names << w->findChild<QWidget *>(QString::fromLatin1(name))->accessibleName();
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        }});
+        m_window->acGotoExecute();
+        QVERIFY(driver.finished());
+        QCOMPARE(names, QStringList({"edtE", "idoB", "canB", "Label1", "glnL", "mlnL"}));
+    }
+
     void goesToTheChosenLine_data()
     {
         QTest::addColumn<QString>("typed");
