@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolva {
+
+// What the file of a slot looked like when the slot's text was last the
+// file's, so that a recovery can tell whether the file changed since.
+struct JournalFileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::optional<std::uint64_t> contentHash;
+
+    bool operator==(const JournalFileStamp &) const = default;
+};
+
+// The slot a journal belongs to, and the file its text came from.
+struct JournalHeader {
+    char slot = 'A';         // 'A' or 'B'
+    std::string path;        // UTF-8; empty when the slot has no file
+    int encodingIndex = 3;   // the encoding the file's bytes are in
+    JournalFileStamp stamp;
+
+    bool operator==(const JournalHeader &) const = default;
+};
+
+// One edit of the text: `removed` code units at `position` replaced by
+// `added`, made at `typedAtMs` (milliseconds since the epoch).
+struct JournalEdit {
+    std::int64_t typedAtMs = 0;
+    std::uint64_t position = 0;
+    std::uint64_t removed = 0;
+    std::u16string added;
+
+    bool operator==(const JournalEdit &) const = default;
+};
+
+// A slot's unsaved text is kept as two files: the base, its text when it
+// was last the file's, written once; and the log of the edits since,
+// appended record by record, so that journaling an edit costs the edit's
+// size, not the document's.
+std::string journalBaseContent(const JournalHeader &header, std::u16string_view text);
+std::string journalEditRecord(const JournalEdit &edit);
+
+struct RecoveredJournal {
+    JournalHeader header;
+    std::u16string text;
+    std::int64_t typedAtMs = 0; // of the last edit applied
+    std::size_t editCount = 0;
+};
+
+enum class JournalDamage { BadBase, BadEdit };
+
+struct JournalRecovery {
+    std::optional<RecoveredJournal> journal;
+    std::optional<JournalDamage> damage; // set when journal is empty
+};
+
+// The base with every whole edit of the log applied. A record cut short
+// at the log's end (the power went while it was written) ends the log;
+// a base that is not one, or an edit that does not fit the text, is damage.
+JournalRecovery recoverJournal(std::string_view base, std::string_view log);
+
+} // namespace nolva

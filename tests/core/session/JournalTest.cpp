@@ -1,0 +1,109 @@
+#include "session/Journal.h"
+
+#include <gtest/gtest.h>
+
+using namespace nolva;
+
+namespace {
+
+JournalHeader header()
+{
+    JournalHeader h;
+    h.slot = 'B';
+    h.path = "/home/u/日記\n.txt";
+    h.encodingIndex = 0;
+    h.stamp = {true, 2049, 1234567, 11, 1700000000123456789, 1700000000223456789, 42};
+    return h;
+}
+
+const std::u16string base = u"abc\r\n日本語\0x";
+
+std::string logOf(const std::vector<JournalEdit> &edits)
+{
+    std::string log;
+    for (const JournalEdit &edit : edits)
+        log += journalEditRecord(edit);
+    return log;
+}
+
+const std::vector<JournalEdit> edits = {
+    {1000, 3, 0, u"XY"},           // typed in the first line
+    {2000, 0, 1, u""},             // a Delete at the start
+    {3000, 4, 2, u"\r\n\r\n\xD83D"}, // a break replaced, half a pair left as typed
+};
+
+} // namespace
+
+TEST(Journal, BaseAndEditsGiveTheTextBack)
+{
+    const JournalRecovery r = recoverJournal(journalBaseContent(header(), base), logOf(edits));
+    ASSERT_TRUE(r.journal);
+    EXPECT_EQ(r.journal->header, header());
+    EXPECT_EQ(r.journal->text, u"bcXY\r\n\r\n\xD83D日本語\0x");
+    EXPECT_EQ(r.journal->typedAtMs, 3000);
+    EXPECT_EQ(r.journal->editCount, 3u);
+}
+
+TEST(Journal, AStampWithoutHashAndAnEmptyLogGiveTheBase)
+{
+    JournalHeader h = header();
+    h.stamp.contentHash.reset();
+    h.path.clear();
+    const JournalRecovery r = recoverJournal(journalBaseContent(h, base), "");
+    ASSERT_TRUE(r.journal);
+    EXPECT_EQ(r.journal->header, h);
+    EXPECT_EQ(r.journal->text, base);
+    EXPECT_EQ(r.journal->editCount, 0u);
+}
+
+TEST(Journal, ALastRecordCutAnywhereLeavesTheEditsBeforeIt)
+{
+    const std::string whole = logOf(edits);
+    const std::size_t lastStart = logOf({edits[0], edits[1]}).size();
+    const std::string baseBytes = journalBaseContent(header(), base);
+    for (std::size_t cut = lastStart; cut < whole.size(); ++cut) {
+        const JournalRecovery r = recoverJournal(baseBytes, whole.substr(0, cut));
+        ASSERT_TRUE(r.journal) << "cut at " << cut;
+        EXPECT_EQ(r.journal->text, u"bcXY\r\n日本語\0x") << "cut at " << cut;
+        EXPECT_EQ(r.journal->editCount, 2u);
+    }
+}
+
+struct DamageCase {
+    const char *name;
+    std::string base;
+    std::string log;
+    JournalDamage damage;
+};
+
+class JournalDamaged : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(JournalDamaged, IsToldAsDamage)
+{
+    const JournalRecovery r = recoverJournal(GetParam().base, GetParam().log);
+    EXPECT_FALSE(r.journal);
+    EXPECT_EQ(r.damage, GetParam().damage);
+}
+
+std::string flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalDamaged,
+    testing::Values(
+        DamageCase{"foreign_file", "[Desktop Entry]\nName=x\n", "", JournalDamage::BadBase},
+        DamageCase{"empty_base", "", "", JournalDamage::BadBase},
+        DamageCase{"flipped_text_byte", flipped(journalBaseContent(header(), base), 120), "",
+                   JournalDamage::BadBase},
+        DamageCase{"base_cut_short", journalBaseContent(header(), base).substr(0, 90), "", JournalDamage::BadBase},
+        DamageCase{"bytes_after_the_base", journalBaseContent(header(), base) + "x", "", JournalDamage::BadBase},
+        DamageCase{"flipped_byte_in_a_middle_record", journalBaseContent(header(), base),
+                   flipped(logOf(edits), 5), JournalDamage::BadEdit},
+        DamageCase{"edit_past_the_end", journalBaseContent(header(), base), logOf({{1, 9, 5, u"z"}}),
+                   JournalDamage::BadEdit},
+        DamageCase{"huge_position", journalBaseContent(header(), base),
+                   logOf({{1, 18446744073709551615ull, 1, u""}}), JournalDamage::BadEdit}),
+    [](const auto &info) { return std::string(info.param.name); });
