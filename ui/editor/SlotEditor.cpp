@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMetaMethod>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -141,6 +143,34 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent)
         m_textCacheValid = false;
         m_lastChange = tick();
     });
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, &SlotEditor::reportEdit);
+}
+
+int SlotEditor::textLength() const
+{
+    // Every block but the last ends in a break, one position here and
+    // two in the text; the document counts one position more at its end.
+    const QTextDocument *doc = m_edit->document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+void SlotEditor::reportEdit(int documentPosition, int, int documentAdded)
+{
+    const int oldLength = std::exchange(m_textLength, textLength());
+    if (m_loading || !isSignalConnected(QMetaMethod::fromSignal(&SlotEditor::edited)))
+        return;
+    // The document may report more than it changed (up to the whole text
+    // for a change of format), never less; the length that went is what
+    // the text lost besides what came in, so an overstated range still
+    // gives a true edit.
+    const QTextDocument *doc = m_edit->document();
+    const int end = doc->characterCount() - 1;
+    const int from = std::clamp(documentPosition, 0, end);
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(from);
+    cursor.setPosition(std::clamp(documentPosition + documentAdded, from, end), QTextCursor::KeepAnchor);
+    const QString added = withCrLf(cursor.selectedText());
+    emit edited(toTextPosition(from), oldLength - m_textLength + static_cast<int>(added.size()), added);
 }
 
 QWidget *SlotEditor::widget() const
@@ -312,7 +342,9 @@ SlotEditor::TextChange SlotEditor::loadText(const QString &text)
         return TextChange::TooLarge;
     // The document makes each CR LF, lone LF and lone CR one line break,
     // which is what the rest of the program reads back as CR LF.
+    m_loading = true; // a load is no edit
     m_edit->setPlainText(text); // leaves no undo step behind
+    m_loading = false;
     return TextChange::Replaced;
 }
 

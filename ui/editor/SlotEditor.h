@@ -74,6 +74,10 @@ signals:
     // A typed character, before the control inserts it; CR for a key that
     // inserts a line break.
     void characterTyped(QChar character);
+    // Every edit of the text, by the user or the program (a load is none):
+    // `removed` code units at `position` were replaced by `added`, all in
+    // text positions.
+    void edited(int position, int removed, const QString &added);
     // A key let go, after the control has acted on it. A held key that
     // repeats reports one release, at the end.
     void keyReleased(int key);
@@ -94,10 +98,15 @@ private:
     int rowOf(int documentPosition) const;
     Row row(int index) const;
 
+    int textLength() const;
+    void reportEdit(int documentPosition, int documentRemoved, int documentAdded);
+
     QPlainTextEdit *m_edit;
     // The text as text() gives it, kept until the document changes: a
     // repeated search must not copy a big document every time.
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
     unsigned long long m_lastChange = 0;
+    int m_textLength = 0;  // in text positions
+    bool m_loading = false; // within loadText()
 };

@@ -33,6 +33,51 @@ private slots:
     }
     void cleanup() { delete m_host; }
 
+    void editsReportedReplayToTheText()
+    {
+        // Every edit, applied to a copy of the text as loaded, keeps the
+        // copy equal to the text: what the journal relies on.
+        m_editor->loadText(QStringLiteral("ab\r\ncd\r\n"));
+        QString copy = m_editor->text();
+        int reported = 0;
+        connect(m_editor, &SlotEditor::edited, this, [&](int position, int removed, const QString &added) {
+            QVERIFY(position >= 0 && removed >= 0 && position + removed <= copy.size());
+            copy.replace(position, removed, added);
+            ++reported;
+        });
+        QWidget *w = m_editor->widget();
+        w->setFocus();
+        auto same = [&](const char *step) { QVERIFY2(copy == m_editor->text(), step); };
+        m_editor->setSelStart(7);
+        QTest::keyClicks(w, QStringLiteral("xy"));
+        same("typed");
+        QTest::keyClick(w, Qt::Key_Return);
+        same("enter");
+        m_editor->setSelStart(4);
+        QTest::keyClick(w, Qt::Key_Backspace); // joins the first two lines
+        same("backspace over a break");
+        m_editor->setSelStart(1);
+        m_editor->setSelLength(5);
+        QTest::keyClick(w, Qt::Key_Delete);
+        same("selection over a break deleted");
+        m_editor->insertAsTyped(QStringLiteral("1\r\n2\n3"));
+        same("pasted lines");
+        qobject_cast<QPlainTextEdit *>(w)->undo();
+        same("undo");
+        qobject_cast<QPlainTextEdit *>(w)->redo();
+        same("redo");
+        m_editor->setText(QStringLiteral("new\r\n"));
+        same("whole text replaced");
+        m_editor->setSelStart(0);
+        m_editor->setSelText(QString(QChar(0xA0)) + QChar(0x2028));
+        same("no-break space and line separator");
+        QVERIFY(reported >= 9);
+
+        const int before = reported;
+        m_editor->loadText(QStringLiteral("loaded"));
+        QCOMPARE(reported, before); // a load is no edit
+    }
+
     void lineFromChar_data()
     {
         QTest::addColumn<int>("position");
