@@ -52,6 +52,29 @@ QString normalisedBreaks(const QString &text)
     return result;
 }
 
+// The document makes a block break of a lone CR or LF, of U+2029 and of
+// the frame marks U+FDD0 and U+FDD1, and text() gives each back as CR LF.
+bool documentKeepsAsItIs(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text[i].unicode()) {
+        case u'\r':
+            if (i + 1 == text.size() || text[i + 1] != u'\n')
+                return false;
+            ++i;
+            break;
+        case u'\n':
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The widget under the adapter, reporting the events the slot handlers need.
@@ -345,6 +368,12 @@ SlotEditor::TextChange SlotEditor::loadText(const QString &text)
     m_loading = true; // a load is no edit
     m_edit->setPlainText(text); // leaves no undo step behind
     m_loading = false;
+    // A text the document keeps as it is, is the text: the first search or
+    // snapshot after a load then takes no copy.
+    if (documentKeepsAsItIs(text)) {
+        m_textCache = text;
+        m_textCacheValid = true;
+    }
     return TextChange::Replaced;
 }
 

@@ -78,6 +78,29 @@ private slots:
         QCOMPARE(reported, before); // a load is no edit
     }
 
+    void loadedTextReadsBackAsTheDocumentHoldsIt_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("lone LF") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("lone CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\r\n");
+        QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
+        QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1") << QStringLiteral("a\r\nb\r\n");
+        const QString kept = QStringLiteral("a\u2028b") + QChar(0);
+        QTest::newRow("U+2028 and NUL stay") << kept << kept;
+    }
+    void loadedTextReadsBackAsTheDocumentHoldsIt()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, text);
+        m_editor->loadText(loaded);
+        QCOMPARE(m_editor->text(), text);
+        m_editor->insertAsTyped(QStringLiteral("x"));
+        qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo(); // read from the document again
+        QCOMPARE(m_editor->text(), text);
+    }
+
     void lineFromChar_data()
     {
         QTest::addColumn<int>("position");
