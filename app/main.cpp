@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -66,5 +67,7 @@ int main(int argc, char *argv[])
 
     TnolvaF window(NOLVA_RESTORE_SESSION ? TnolvaF::StartMode::RestoreSession : TnolvaF::StartMode::Plain);
     window.show();
+    // Once the event loop runs, so that the questions stand over the window.
+    QTimer::singleShot(0, &window, &TnolvaF::recoverLeftBehindJournals);
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "app/LabelText.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
+#include "journal/SlotJournal.h"
 #include "text/PathName.h"
 
 #include <QFileInfo>
@@ -45,6 +46,23 @@ void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encoding
     fileEncodingIndex = encodingIndex;
     syncedAt = SlotEditor::tick();
     syncedByWrite = how == Sync::Written;
+    if (journal)
+        journal->synced();
+}
+
+void DocumentSlot::takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex,
+                                     const QString &text)
+{
+    if (!path.isEmpty()) {
+        // The file's text first, where it can be read, so that an undo
+        // goes back to what the file holds.
+        loadFile(path, nolva::encodingFromIndex(encodingIndex));
+        bindToFile(path);
+        showFileInCaption(path);
+        stamp = fileStamp;
+        fileEncodingIndex = encodingIndex;
+    }
+    editor->setText(text);
 }
 
 void DocumentSlot::fileWrittenBy(const DocumentSlot &writer)

@@ -11,6 +11,7 @@ class QLabel;
 class QTabWidget;
 class QWidget;
 class SlotEditor;
+class SlotJournal;
 
 // One of the two documents: its edit control, its labels, its page and the
 // window's field that holds the path of its file.
@@ -30,6 +31,7 @@ struct DocumentSlot {
     // SlotEditor::lastChange().
     unsigned long long syncedAt = 0;
     bool syncedByWrite = false; // that time was a write, not a read
+    SlotJournal *journal = nullptr; // keeps the unsaved text, where there is a state folder
 
     // The label shows a path rather than its own name.
     bool hasFile() const;
@@ -49,6 +51,11 @@ struct DocumentSlot {
     // the file's bytes are now in the writer's encoding. The text here is
     // not the file's, so nothing else changes.
     void fileWrittenBy(const DocumentSlot &writer);
+
+    // Text left behind by a program that ended without writing it: it
+    // replaces the text as one edit that can be undone, bound to the file
+    // it was typed for, which counts as last seen as `fileStamp` says.
+    void takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex, const QString &text);
 
     // The text holds edits the file has not had.
     bool editedSinceSynced() const;

@@ -5,11 +5,13 @@
 #include "app/LabelText.h"
 #include "app/NolvaApplication.h"
 #include "app/StandardError.h"
+#include "app/TerminationSignals.h"
 #include "dialogs/FindReplaceDialog.h"
 #include "dialogs/TextFileDialog.h"
 #include "dialogs/gotoU.h"
 #include "editor/SlotEditor.h"
 #include "files/TextFileStore.h"
+#include "journal/DocumentJournals.h"
 #include "mainwindow/FixedPanel.h"
 #include "search/SlotSearch.h"
 #include "session/SessionRestore.h"
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -110,7 +113,19 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     resize(708, 608 + menuBar()->sizeHint().height());
     nameControlsForAccessibility(this);
     AccessibleNaming::start(); // and every window shown later, the dialogs too
+
+    m_journals = new DocumentJournals(m_slotA, m_slotB, this);
+    connect(m_journals, &DocumentJournals::failed, this, [this](const QString &message) {
+        showStandardError(this, message);
+    });
+    connect(TerminationSignals::install(), &TerminationSignals::received, this, &TnolvaF::endAsTheSystemAsks);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TnolvaF::endAsTheSystemAsks);
     FormCreate();
+}
+
+void TnolvaF::recoverLeftBehindJournals()
+{
+    m_journals->recoverLeftBehind();
 }
 
 void TnolvaF::buildToolbar(QWidget *central)
@@ -216,12 +231,33 @@ std::optional<QString> TnolvaF::FormClose()
 
 void TnolvaF::closeEvent(QCloseEvent *event)
 {
+    if (m_endedBySystem)
+        return event->accept();
     if (const std::optional<QString> error = FormClose()) {
         showStandardError(this, *error);
         event->ignore();
         return;
     }
+    m_journals->discardAll();
     event->accept();
+}
+
+void TnolvaF::endAsTheSystemAsks()
+{
+    if (std::exchange(m_endedBySystem, true))
+        return;
+    std::optional<QString> error;
+    try {
+        error = writeBackSession(m_sessionPath, sessionParts(), this, CloseQuestions::TakeDefaults);
+    } catch (const std::exception &) {
+        error = messageOfCurrentFailure();
+    }
+    // No one is left to read a message: the text that did not reach its
+    // file waits in the journals for the next start.
+    if (error)
+        std::fprintf(stderr, "nolva: %s\n", qPrintable(*error));
+    m_journals->keepUnsavedText();
+    QCoreApplication::exit(error ? 1 : 0);
 }
 
 void TnolvaF::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 
 class Command;
 class CommandSet;
+class DocumentJournals;
 class FindReplaceDialog;
 class QLabel;
 class QPushButton;
@@ -39,6 +40,10 @@ public:
     const QString &fileNameA() const { return FFileName_a; }
     const QString &fileNameB() const { return FFileName_b; }
     WindowPlacement &placement() { return m_placement; }
+
+    // At start, once the window shows: texts left behind by a program that
+    // ended without writing them are offered back.
+    void recoverLeftBehindJournals();
 
 public slots:
     void a01rdBClick();
@@ -87,6 +92,10 @@ private:
 
     void FormCreate();
     std::optional<QString> FormClose();
+    // Logout, shutdown or a termination signal: the close's write-back
+    // without questions, once; what it could not write stays in the
+    // journals. Then the program ends.
+    void endAsTheSystemAsks();
     SessionParts sessionParts();
     void buildToolbar(QWidget *central);
     void buildDocumentPage(DocumentSlot &slot, const QString &pageName, const QString &caption,
@@ -110,6 +119,8 @@ private:
     WebPage *m_webPage = nullptr;
     QString m_sessionPath; // in the start-up directory, for the whole run
     WindowPlacement m_placement;
+    DocumentJournals *m_journals = nullptr;
+    bool m_endedBySystem = false;
 
     QString FFileName_a;
     QString FFileName_b;

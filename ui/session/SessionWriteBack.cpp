@@ -55,11 +55,14 @@ DocumentSlot *userChoosesSlot(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
 // edits the file has not had; else the one that wrote it last, whose text
 // the file holds; else, both having only read it (perhaps in different
 // encodings), slot A, as when each wrote in turn.
-DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot &b)
+DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot &b, CloseQuestions questions)
 {
     const bool aEdited = a.editedSinceSynced(), bEdited = b.editedSinceSynced();
-    if (aEdited && bEdited)
+    if (aEdited && bEdited) {
+        if (questions == CloseQuestions::TakeDefaults)
+            return a.lastTouched() >= b.lastTouched() ? &a : &b;
         return userChoosesSlot(parent, a, b);
+    }
     if (aEdited != bEdited)
         return aEdited ? &a : &b;
     if (b.syncedByWrite && (!a.syncedByWrite || b.syncedAt > a.syncedAt))
@@ -70,10 +73,11 @@ DocumentSlot *writerOfSharedFile(QWidget *parent, DocumentSlot &a, DocumentSlot 
 // Writes one slot back to its file, unless the user keeps the file as
 // another program left it. Returns the message of a failure.
 std::optional<QString> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedgerFile &ledger,
-                                     QWidget *dialogParent)
+                                     QWidget *dialogParent, CloseQuestions questions)
 {
     const QString &path = *slot.fileNameField;
-    if (slot.fileChangedOnDisk() && !userAllowsOverwrite(dialogParent, path))
+    if (slot.fileChangedOnDisk() &&
+        (questions == CloseQuestions::TakeDefaults || !userAllowsOverwrite(dialogParent, path)))
         return std::nullopt;
 
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
@@ -94,7 +98,8 @@ std::optional<QString> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, 
 
 } // namespace
 
-std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts parts, QWidget *dialogParent)
+std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts parts, QWidget *dialogParent,
+                                        CloseQuestions questions)
 {
     const nolva::WindowBounds bounds = parts.placement->outerBounds();
     const int saveEncodingIndex = parts.saveDialog->encodingIndex();
@@ -103,7 +108,7 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
     // A file held by both slots is written once.
     DocumentSlot *skipped = nullptr;
     if (a.sameFileAs(b))
-        skipped = writerOfSharedFile(dialogParent, a, b) == &a ? &b : &a;
+        skipped = writerOfSharedFile(dialogParent, a, b, questions) == &a ? &b : &a;
 
     // The documents first, then the session file: a close stopped in
     // between leaves the ledger, from which the next start learns the
@@ -112,7 +117,7 @@ std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts
     for (DocumentSlot *slot : {&a, &b}) {
         if (!slot->hasFile() || slot == skipped)
             continue;
-        if (std::optional<QString> error = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent))
+        if (std::optional<QString> error = writeBackSlot(*slot, saveEncodingIndex, ledger, dialogParent, questions))
             return error; // the last session file stays as it was
     }
     if (skipped)

@@ -59,6 +59,12 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
+// The backups in the state folder, which holds the journals' files too.
+QStringList backupsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 
@@ -471,7 +477,7 @@ private slots:
         }
 
         QCOMPARE(contentOf(file), QByteArray("every byte of the old text"));
-        const QStringList backups = filesIn(state.path() + QStringLiteral("/nolva"));
+        const QStringList backups = backupsIn(state.path() + QStringLiteral("/nolva"));
         QCOMPARE(backups.size(), 1);
         const QString backup = state.path() + QStringLiteral("/nolva/") + backups.first();
         QCOMPARE(contentOf(backup), QByteArray("every byte of the old text"));
@@ -526,7 +532,7 @@ private slots:
         } else {
             QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBFnew"));
             QCOMPARE(label("a01fnamL"), file);
-            QVERIFY(filesIn(state).isEmpty()); // the backup is gone once the text is in place
+            QVERIFY(backupsIn(state).isEmpty()); // the backup is gone once the text is in place
         }
     }
 

@@ -1,0 +1,102 @@
+#include "journal/JournalRecovery.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/StandardError.h"
+#include "files/FileStamp.h"
+#include "files/PosixFile.h"
+#include "journal/JournalStamp.h"
+#include "journal/SlotJournal.h"
+#include "mainwindow/DocumentSlot.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+using posixfile::nativePath;
+
+// A file that is missing reads as empty: a base without a log is a journal
+// of no edit yet.
+std::optional<std::string> bytesOf(const QString &path)
+{
+    posixfile::Read read = posixfile::readRegularFile(path);
+    if (read.ok())
+        return std::move(read.bytes);
+    if (read.failure == posixfile::Read::Failure::Open && read.error == ENOENT)
+        return std::string();
+    return std::nullopt;
+}
+
+void removeJournal(const JournalWriter::Files &files)
+{
+    ::unlink(nativePath(files.log).constData());
+    ::unlink(nativePath(files.base).constData());
+}
+
+// Kept for the user to look at, under a name no program reads again.
+QString moveAside(const JournalWriter::Files &files)
+{
+    const QString aside = files.base + QStringLiteral(".damaged");
+    QFile::rename(files.base, aside);
+    if (QFile::exists(files.log))
+        QFile::rename(files.log, files.log + QStringLiteral(".damaged"));
+    return aside;
+}
+
+bool userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged)
+{
+    const QString when = QDateTime::fromMSecsSinceEpoch(typedAtMs).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    QString question = path.isEmpty()
+        ? QStringLiteral("ページ%1 に %2 まで入力した、保存されていない内容が残っています (ファイル名なし)。\n")
+              .arg(QLatin1Char(slot))
+              .arg(when)
+        : QStringLiteral("ページ%1 のファイル %2 に、%3 まで入力した保存されていない内容が残っています。\n")
+              .arg(QLatin1Char(slot))
+              .arg(path, when);
+    if (fileChanged)
+        question += QStringLiteral("このファイルは、その後ほかのプログラムによって変更されています。\n");
+    question += QStringLiteral("この内容を元に戻しますか?\n「いいえ」を選ぶと、この内容は破棄されます。");
+    QMessageBox box(QMessageBox::Question, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("recoverJournal"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, DocumentSlot &slotB, QWidget *parent)
+{
+    for (const JournalFolder::LeftBehind &left : folder.claimLeftBehind()) {
+        const std::optional<std::string> base = bytesOf(left.files.base);
+        const std::optional<std::string> log = bytesOf(left.files.log);
+        const nolva::JournalRecovery recovery =
+            base && log ? nolva::recoverJournal(*base, *log) : nolva::JournalRecovery{std::nullopt, nolva::JournalDamage::BadBase};
+        if (!recovery.journal) {
+            const QString aside = moveAside(left.files);
+            showStandardError(parent, QStringLiteral("編集内容の控え %1 は壊れているか nolva のものではないため、読み込めません。%2 に移しました")
+                                          .arg(left.files.base, aside));
+            continue;
+        }
+        const nolva::RecoveredJournal &journal = *recovery.journal;
+        if (journal.editCount > 0) {
+            const QString path = QString::fromStdString(journal.header.path);
+            const FileStamp stamp = fileStampOf(journal.header.stamp);
+            const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
+            if (userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed)) {
+                DocumentSlot &slot = journal.header.slot == 'B' ? slotB : slotA;
+                slot.takeRecoveredText(path, stamp, journal.header.encodingIndex,
+                                       QString::fromStdU16String(journal.text));
+                // In this program's journal before the old one goes.
+                if (slot.journal)
+                    slot.journal->writeAndWait();
+            }
+        }
+        removeJournal(left.files);
+    }
+    folder.releaseClaimed();
+}

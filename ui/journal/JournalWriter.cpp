@@ -1,0 +1,169 @@
+#include "journal/JournalWriter.h"
+
+#include "files/PosixFile.h"
+#include "files/SafeFileWrite.h"
+#include "files/SystemErrorText.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using posixfile::Descriptor;
+using posixfile::nativePath;
+
+// 0 or the errno of the failing call.
+int removeFile(const QString &path)
+{
+    if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+void syncFolderOf(const QString &path)
+{
+    Descriptor folder(::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        ::fsync(folder.get());
+}
+
+// Adds the records at the log's end and syncs them. On failure the log is
+// cut back to what it held, so that a later append does not follow half a
+// record. Returns 0 or the errno.
+int appendToLog(const QString &path, std::string_view records)
+{
+    Descriptor fd(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    if (!fd.valid())
+        return errno;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return errno;
+    if (!posixfile::writeAll(fd.get(), records, info.st_size) || ::fdatasync(fd.get()) != 0) {
+        const int error = errno;
+        if (::ftruncate(fd.get(), info.st_size) == 0)
+            ::fdatasync(fd.get());
+        return error;
+    }
+    if (info.st_size == 0)
+        syncFolderOf(path); // a new log: its name must outlive a power loss too
+    return 0;
+}
+
+} // namespace
+
+JournalWriter::JournalWriter() : m_thread([this] { run(); }) {}
+
+JournalWriter::~JournalWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void JournalWriter::post(Job job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void JournalWriter::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_jobs.empty()) {
+            if (m_stopping)
+                return;
+            continue;
+        }
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_busy = false;
+        if (m_jobs.empty())
+            m_idle.notify_all();
+    }
+}
+
+void JournalWriter::waitUntilDone()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, const QString &text)
+{
+    post([this, files, header, text] {
+        Pending &pending = m_pending[files];
+        pending.base.emplace(header, text);
+        pending.records.clear();
+        flush(files);
+    });
+}
+
+void JournalWriter::append(const Files &files, std::string records)
+{
+    post([this, files, records = std::move(records)] {
+        m_pending[files].records += records;
+        flush(files);
+    });
+}
+
+void JournalWriter::discard(const Files &files)
+{
+    post([this, files] {
+        m_pending.erase(files);
+        // The log first: a base without its log is the text as it was in
+        // the file, which loses nothing.
+        if (removeFile(files.log) == 0 && removeFile(files.base) == 0)
+            syncFolderOf(files.base);
+    });
+}
+
+void JournalWriter::flush(const Files &files)
+{
+    Pending &pending = m_pending[files];
+    if (pending.base) {
+        // The old log would not fit the new base.
+        if (const int error = removeFile(files.log))
+            return reportFailure(files.log, error);
+        const auto &[header, text] = *pending.base;
+        const std::string content = nolva::journalBaseContent(
+            header, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+        const WriteResult written = writeFileSafely(files.base, content);
+        if (written.failure)
+            return reportFailure(files.base, written.failure->error);
+        pending.base.reset();
+    }
+    if (!pending.records.empty()) {
+        if (const int error = appendToLog(files.log, pending.records))
+            return reportFailure(files.log, error);
+        pending.records.clear();
+    }
+    m_failing = false;
+}
+
+void JournalWriter::reportFailure(const QString &path, int error)
+{
+    if (std::exchange(m_failing, true))
+        return; // told once until a write succeeds again
+    const QString message =
+        QStringLiteral("編集内容の控えを %1 に書き込めません。%2").arg(path, systemErrorText(error));
+    QMetaObject::invokeMethod(this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "session/Journal.h"
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// Writes the journal files on a thread of its own, in the order asked, so
+// that no write or fsync ever holds up the window. A write that fails is
+// kept and tried again with the next request for the same journal: a full
+// disk loses nothing that was asked to be written, and what reached the
+// disk before is left whole.
+class JournalWriter : public QObject
+{
+    Q_OBJECT
+public:
+    JournalWriter();
+    // Finishes every request first.
+    ~JournalWriter() override;
+
+    // A journal is known by its two files.
+    struct Files {
+        QString base;
+        QString log;
+        bool operator<(const Files &other) const { return base < other.base; }
+    };
+
+    // A new base: the text when it was last the file's. The old log goes.
+    void writeBase(const Files &files, const nolva::JournalHeader &header, const QString &text);
+    // Edit records to add to the log.
+    void append(const Files &files, std::string records);
+    // Both files removed, and whatever was still to be written dropped.
+    void discard(const Files &files);
+    // Returns once every request made so far is done (or has failed).
+    void waitUntilDone();
+
+signals:
+    // A write failed after the last one that succeeded: the message the
+    // user sees. Sent to the thread the writer was made in.
+    void failed(const QString &message);
+
+private:
+    struct Pending {
+        std::optional<std::pair<nolva::JournalHeader, QString>> base;
+        std::string records;
+    };
+    using Job = std::function<void()>;
+
+    void post(Job job);
+    void run();
+    void flush(const Files &files);
+    void reportFailure(const QString &path, int error);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    bool m_stopping = false;
+
+    // Touched only on the writer's thread.
+    std::map<Files, Pending> m_pending;
+    bool m_failing = false;
+
+    std::thread m_thread;
+};

@@ -1,0 +1,75 @@
+#include "journal/SlotJournal.h"
+
+#include "editor/SlotEditor.h"
+#include "journal/JournalStamp.h"
+#include "mainwindow/DocumentSlot.h"
+
+#include <QDateTime>
+
+SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, JournalWriter::Files files,
+                         QObject *parent)
+    : QObject(parent), m_slot(slot), m_tag(tag), m_writer(writer), m_files(std::move(files))
+{
+    m_base = slot.editor->text();
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(delayMs);
+    connect(&m_timer, &QTimer::timeout, this, &SlotJournal::writeNow);
+    connect(slot.editor, &SlotEditor::edited, this, &SlotJournal::record);
+}
+
+void SlotJournal::record(int position, int removed, const QString &added)
+{
+    nolva::JournalEdit edit;
+    edit.typedAtMs = QDateTime::currentMSecsSinceEpoch();
+    edit.position = static_cast<std::uint64_t>(position);
+    edit.removed = static_cast<std::uint64_t>(removed);
+    edit.added = added.toStdU16String();
+    m_records += nolva::journalEditRecord(edit);
+    // Not restarted by later edits: written within a second of each one,
+    // even while the user keeps typing.
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void SlotJournal::writeNow()
+{
+    m_timer.stop();
+    if (m_records.empty())
+        return;
+    if (!m_baseHanded) {
+        nolva::JournalHeader header;
+        header.slot = m_tag;
+        if (m_slot.hasFile())
+            header.path = m_slot.fileNameField->toStdString();
+        header.encodingIndex = m_slot.fileEncodingIndex;
+        header.stamp = journalStampOf(m_slot.stamp);
+        m_writer.writeBase(m_files, header, m_base);
+        m_base.clear(); // the writer shares it now
+        m_baseHanded = true;
+    }
+    m_writer.append(m_files, std::exchange(m_records, {}));
+}
+
+void SlotJournal::writeAndWait()
+{
+    writeNow();
+    m_writer.waitUntilDone();
+}
+
+void SlotJournal::synced()
+{
+    m_timer.stop();
+    m_records.clear();
+    if (m_baseHanded)
+        m_writer.discard(m_files);
+    m_baseHanded = false;
+    m_base = m_slot.editor->text();
+}
+
+void SlotJournal::discard()
+{
+    m_timer.stop();
+    m_records.clear();
+    m_writer.discard(m_files);
+    m_baseHanded = false;
+}
