@@ -1,0 +1,175 @@
+#include "mainwindow/nolvaU.h"
+
+#include "UiTestMain.h"
+#include "ModalDriver.h"
+#include "ShownWindow.h"
+#include "TestFiles.h"
+#include "Unprivileged.h"
+#include "editor/SlotEditor.h"
+#include "session/Journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString stateFolder()
+{
+    return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/nolva");
+}
+
+QStringList journalFiles(const QString &pattern)
+{
+    return QDir(stateFolder()).entryList({pattern}, QDir::Files);
+}
+
+// The text slot A's journal gives back, or nothing while it has none.
+std::optional<std::u16string> journaledTextA()
+{
+    const QStringList bases = journalFiles(QStringLiteral("journal-*-A.base"));
+    if (bases.size() != 1)
+        return std::nullopt;
+    const QString base = stateFolder() + u'/' + bases.first();
+    const QString log = base.chopped(5) + QStringLiteral(".log");
+    const nolva::JournalRecovery recovery =
+        nolva::recoverJournal(contentOf(base).toStdString(), contentOf(log).toStdString());
+    if (!recovery.journal)
+        return std::nullopt;
+    return recovery.journal->text;
+}
+
+} // namespace
+
+class JournalTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // A window that restores doc.txt into slot A, written with these bytes
+    // first unless they are null.
+    std::unique_ptr<TnolvaF> windowOnDocument(const QByteArray &bytes)
+    {
+        QFile doc(path(QStringLiteral("doc.txt")));
+        if (!bytes.isNull() && (!doc.open(QIODevice::WriteOnly) || doc.write(bytes) != bytes.size()))
+            return nullptr;
+        doc.close();
+        QFile session(path(QStringLiteral("nolva.dat")));
+        if (!session.open(QIODevice::WriteOnly))
+            return nullptr;
+        session.write("0,0,600,700\r\nAPG," + doc.fileName().toUtf8() + ",3,0\r\n");
+        session.close();
+        return shownWindow(TnolvaF::StartMode::RestoreSession);
+    }
+
+    static void typeAtEnd(TnolvaF &window, const QString &text)
+    {
+        SlotEditor *editor = window.amem();
+        editor->setSelStart(editor->text().size());
+        editor->widget()->setFocus();
+        QTest::keyClicks(editor->widget(), text);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_startDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_startDir);
+        m_dir.reset();
+        for (const QString &name : journalFiles(QStringLiteral("journal-*")))
+            QFile::remove(stateFolder() + u'/' + name);
+    }
+
+    void typedTextComesBackAsAnEditThatCanBeUndone()
+    {
+        auto first = windowOnDocument("abc");
+        QVERIFY(first);
+        typeAtEnd(*first, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXY", 10000);
+        first.reset(); // gone without its close, as after a crash
+
+        auto second = windowOnDocument(QByteArray()); // the file as the first program left it
+        QVERIFY(second);
+        QString question;
+        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY2(question.contains(QStringLiteral("ページA のファイル %1").arg(path(QStringLiteral("doc.txt")))),
+                 qPrintable(question));
+        QVERIFY2(!question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        QCOMPARE(second->amem()->text(), QStringLiteral("abcXY"));
+        QCOMPARE(second->fileNameA(), path(QStringLiteral("doc.txt")));
+        QVERIFY(second->amem()->canUndo());
+        qobject_cast<QPlainTextEdit *>(second->amem()->widget())->undo();
+        QCOMPARE(second->amem()->text(), QStringLiteral("abc"));
+        QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base")).size(), 1); // this program's own
+    }
+
+    void questionSaysWhenTheFileChangedSince()
+    {
+        auto first = windowOnDocument("abc");
+        QVERIFY(first);
+        typeAtEnd(*first, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXY", 10000);
+        first.reset();
+
+        auto second = windowOnDocument("theirs");
+        QVERIFY(second);
+        QString question;
+        ModalDriver driver({answerMessage(&question, QMessageBox::No)});
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
+        QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty()); // No discards it
+    }
+
+    void fullDiskDuringJournalingLosesNothing()
+    {
+        ScratchMount mount(QStringLiteral("size=64k"));
+        if (!mount.mounted())
+            QSKIP("needs root to mount a small file system");
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", mount.folder().toLocal8Bit());
+        auto restoreHome = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+
+        auto window = windowOnDocument("abc");
+        QVERIFY(window);
+        mount.fillUp();
+        QString shown;
+        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
+        typeAtEnd(*window, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), 10000);
+        QVERIFY2(shown.startsWith(QStringLiteral("編集内容の控えを ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("ディスクに十分な空き領域がありません")), qPrintable(shown));
+        QCOMPARE(contentOf(path(QStringLiteral("doc.txt"))), QByteArray("abc"));
+        QCOMPARE(window->amem()->text(), QStringLiteral("abcXY"));
+
+        // Room again: the next write holds every edit, the ones that failed too.
+        QVERIFY(QFile::remove(mount.path(QStringLiteral("filler"))));
+        typeAtEnd(*window, QStringLiteral("Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXYZ", 10000);
+        window->close(); // a close that ends normally leaves no journal
+        QTRY_VERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty());
+        QCOMPARE(contentOf(path(QStringLiteral("doc.txt"))), QByteArray("\xEF\xBB\xBF" "abcXYZ"));
+    }
+};
+
+NOLVA_UI_TEST_MAIN(JournalTest)
+#include "JournalTest.moc"
