@@ -47,7 +47,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 run_as_user() {
-  ${as_user[@]+"${as_user[@]}"} env HOME="$home" XDG_RUNTIME_DIR="$user_dir/runtime" \
+  ${as_user[@]+"${as_user[@]}"} env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$user_dir/runtime" \
     XDG_STATE_HOME="$user_dir/state" ${bus:+DBUS_SESSION_BUS_ADDRESS="$bus"} "$@"
 }
 stop_user_processes() {
@@ -83,7 +83,7 @@ run_as_user dbus-monitor --session "type='method_call',interface='org.fcitx.Fcit
 pids+=($!)
 
 # nolva, restored on the document, with the input method's Qt module.
-(cd "$docs" && exec ${as_user[@]+"${as_user[@]}"} env HOME="$home" XDG_RUNTIME_DIR="$user_dir/runtime" \
+(cd "$docs" && exec ${as_user[@]+"${as_user[@]}"} env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$user_dir/runtime" \
    XDG_STATE_HOME="$user_dir/state" DBUS_SESSION_BUS_ADDRESS="$bus" QT_IM_MODULE=fcitx \
    "$user_dir/nolva" >"$work/nolva.log" 2>&1) &
 app_pid=$!
