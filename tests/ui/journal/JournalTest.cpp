@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,7 +115,7 @@ private slots:
         QCOMPARE(second->amem()->text(), QStringLiteral("abcXY"));
         QCOMPARE(second->fileNameA(), path(QStringLiteral("doc.txt")));
         QVERIFY(second->amem()->canUndo());
-        qobject_cast<QPlainTextEdit *>(second->amem()->widget())->undo();
+        second->acUndoExecute();
         QCOMPARE(second->amem()->text(), QStringLiteral("abc"));
         QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base")).size(), 1); // this program's own
     }
