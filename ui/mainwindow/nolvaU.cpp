@@ -123,6 +123,12 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     FormCreate();
 }
 
+TnolvaF::~TnolvaF()
+{
+    // Before the slots it points into go; every journal write finishes.
+    delete m_journals;
+}
+
 void TnolvaF::recoverLeftBehindJournals()
 {
     m_journals->recoverLeftBehind();

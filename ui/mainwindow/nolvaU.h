@@ -28,6 +28,7 @@ public:
     enum class StartMode { RestoreSession, Plain };
 
     explicit TnolvaF(StartMode mode, QWidget *parent = nullptr);
+    ~TnolvaF() override;
 
     SlotEditor *amem() const { return m_slotA.editor; }
     SlotEditor *bmem() const { return m_slotB.editor; }
