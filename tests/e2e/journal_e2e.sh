@@ -9,7 +9,11 @@ journals="$XDG_STATE_HOME/nolva"
 # The journal of slot A of any program holds typed edits.
 journal_written() { compgen -G "$journals/journal-*-A.log" >/dev/null && [ -s "$(compgen -G "$journals/journal-*-A.log" | head -n 1)" ]; }
 no_journal_left() { ! compgen -G "$journals/journal-*.base" >/dev/null; }
-windows_are() { [ "$(windows_of_app)" -eq "$1" ]; }
+# The program's windows titled nolva: the main window and its boxes (a
+# tooltip or another passing window has another title).
+windows_are() {
+  [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | wc -l)" -eq "$1" ]
+}
 
 # Starts nolva and waits for the window and a box over it (the question or
 # the error of a recovery), which has the focus.
@@ -22,7 +26,7 @@ start_app_with_box() {
 # After the box is answered: the main window alone, with the focus.
 box_answered() {
   poll 20 windows_are 1 || return 1
-  app_window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  app_window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | head -n 1)
   poll 20 active_is "$app_window"
 }
 
@@ -92,8 +96,14 @@ start_app nolva "$first"
 first_pid=$app_pid
 type_at_end 1
 check "the first program's journal is written" poll 20 journal_written
-xdotool mousemove 1270 1010 # no tooltip over the next window counts as a box
-start_app nolva "$second"
+(cd "$second" && exec "$build/nolva" >"$work/second.log" 2>&1) &
+app_pid=$!
+pids+=("$app_pid")
+# Its own window (the first program's has the same title), with the focus
+# that a question would have taken.
+poll 60 windows_are 1
+app_window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | head -n 1)
+poll 20 active_is "$app_window"
 check "the second program asks nothing" windows_are 1
 kill -TERM "$app_pid"
 check "the second program ends" ended
