@@ -128,11 +128,11 @@ const std::bitset<0x10000> &roundTripCharacters()
 // ICU applies its fallbacks from private-use characters even when fallbacks
 // are off (U+F86F would become 87 82); Windows writes "?" for them. A
 // noncharacter, which no code page maps, takes their place on the way in.
-char16_t withoutPrivateUseFallback(char16_t c)
+constexpr char16_t unmappedCharacter = 0xFFFF;
+
+bool privateUseWithoutCode(char16_t c, const std::bitset<0x10000> &roundTrip)
 {
-    constexpr char16_t unmapped = 0xFFFF;
-    const bool privateUse = c >= 0xE000 && c <= 0xF8FF;
-    return privateUse && !roundTripCharacters()[c] ? unmapped : c;
+    return c >= 0xE000 && c <= 0xF8FF && !roundTrip[c];
 }
 
 } // namespace
@@ -181,12 +181,15 @@ std::string encodeCp932(std::u16string_view text)
     // The rotation is applied to a small buffer at a time, not to a copy of
     // the whole text; the converter keeps a surrogate pair split across
     // chunks.
+    const std::bitset<0x10000> &roundTrip = roundTripCharacters();
     constexpr std::size_t chunkSize = 1 << 14;
     std::array<UChar, chunkSize> chunk;
     for (std::size_t at = 0; at < text.size() || at == 0; at += chunkSize) {
         const std::size_t count = std::min(chunkSize, text.size() - at);
-        for (std::size_t i = 0; i < count; ++i)
-            chunk[i] = withoutPrivateUseFallback(applyIcuControlRotation(text[at + i]));
+        for (std::size_t i = 0; i < count; ++i) {
+            const char16_t c = applyIcuControlRotation(text[at + i]);
+            chunk[i] = privateUseWithoutCode(c, roundTrip) ? unmappedCharacter : c;
+        }
         const UChar *source = chunk.data();
         const bool last = at + count >= text.size();
         ucnv_fromUnicode(converter.get(), &target, targetLimit, &source, source + count, nullptr,
