@@ -55,17 +55,19 @@ check "nolva ends when closed" ended
 check "the recovered text is written back" same_bytes "$dir/doc.txt" '\xef\xbb\xbfabcXY'
 check "no journal is left after the close" no_journal_left
 
-# 2. SIGTERM (logout, shutdown): the close's write-back runs, then nolva
-#    ends; the next start asks nothing.
-dir="$work/term"
-document_session "$dir" 'abc'
-start_app nolva "$dir"
-type_at_end XY
-kill -TERM "$app_pid"
-check "nolva ends on SIGTERM" ended
-check "SIGTERM writes the typed text back" same_bytes "$dir/doc.txt" '\xef\xbb\xbfabcXY'
-check "SIGTERM records the session" matches "$dir/nolva.dat" "^APG,$dir/doc.txt,3,0"
-check "SIGTERM leaves no journal" no_journal_left
+# 2. SIGTERM (logout, shutdown) and SIGINT (Ctrl+C): the close's
+#    write-back runs, then nolva ends; the next start asks nothing.
+for signal in TERM INT; do
+  dir="$work/$signal"
+  document_session "$dir" 'abc'
+  start_app nolva "$dir"
+  type_at_end XY
+  kill -"$signal" "$app_pid"
+  check "nolva ends on SIG$signal" ended
+  check "SIG$signal writes the typed text back" same_bytes "$dir/doc.txt" '\xef\xbb\xbfabcXY'
+  check "SIG$signal records the session" matches "$dir/nolva.dat" "^APG,$dir/doc.txt,3,0"
+  check "SIG$signal leaves no journal" no_journal_left
+done
 
 # 3. SIGHUP while the file was changed by another program: nothing is
 #    asked and the other's change stays; the typed text waits in the
