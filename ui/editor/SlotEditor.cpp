@@ -52,25 +52,32 @@ QString normalisedBreaks(const QString &text)
     return result;
 }
 
-// The document makes a block break of a lone CR or LF, of U+2029 and of
-// the frame marks U+FDD0 and U+FDD1, and text() gives each back as CR LF.
+// The document makes a block break of CR LF, of a lone CR or LF, of U+2029
+// and of the frame marks U+FDD0 and U+FDD1; text() gives each back as CR LF.
+// The length of the break that starts at i, or 0.
+qsizetype breakAt(const QString &text, qsizetype i)
+{
+    switch (text[i].unicode()) {
+    case u'\r':
+        return i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+    case u'\n':
+    case 0x2029:
+    case 0xFDD0:
+    case 0xFDD1:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 bool documentKeepsAsItIs(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (text[i].unicode()) {
-        case u'\r':
-            if (i + 1 == text.size() || text[i + 1] != u'\n')
-                return false;
-            ++i;
-            break;
-        case u'\n':
-        case 0x2029:
-        case 0xFDD0:
-        case 0xFDD1:
+        const qsizetype length = breakAt(text, i);
+        if (length == 1)
             return false;
-        default:
-            break;
-        }
+        if (length == 2)
+            ++i;
     }
     return true;
 }
@@ -164,6 +171,7 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent)
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] {
         m_textCacheValid = false;
+        m_loadedText = QString();
         m_lastChange = tick();
     });
     connect(m_edit->document(), &QTextDocument::contentsChange, this, &SlotEditor::reportEdit);
@@ -339,6 +347,30 @@ QString SlotEditor::text() const
     return m_textCache;
 }
 
+SlotEditor::Snapshot SlotEditor::snapshot() const
+{
+    if (!m_textCacheValid && !m_loadedText.isNull())
+        return {m_loadedText, true};
+    return {text(), false};
+}
+
+QString SlotEditor::textAsTheControlKeeps(const QString &loaded)
+{
+    if (documentKeepsAsItIs(loaded))
+        return loaded;
+    QString text;
+    text.reserve(loaded.size() + loaded.size() / 16);
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        if (const qsizetype length = breakAt(loaded, i)) {
+            text += crLf;
+            i += length - 1;
+        } else {
+            text += loaded[i];
+        }
+    }
+    return text;
+}
+
 SlotEditor::TextChange SlotEditor::setText(const QString &text)
 {
     const QString crLfText = normalisedBreaks(text);
@@ -369,10 +401,13 @@ SlotEditor::TextChange SlotEditor::loadText(const QString &text)
     m_edit->setPlainText(text); // leaves no undo step behind
     m_loading = false;
     // A text the document keeps as it is, is the text: the first search or
-    // snapshot after a load then takes no copy.
+    // snapshot after a load then takes no copy. Any other is kept as it came
+    // until the first edit, for a snapshot that another thread completes.
     if (documentKeepsAsItIs(text)) {
         m_textCache = text;
         m_textCacheValid = true;
+    } else {
+        m_loadedText = text;
     }
     return TextChange::Replaced;
 }

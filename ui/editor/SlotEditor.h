@@ -31,6 +31,15 @@ public:
     void setSelText(const QString &text);
 
     QString text() const;                  // line breaks as CR LF, nothing added at the end
+    // The text without a copy: text(), or the text as it was loaded while
+    // no edit has followed, which textAsTheControlKeeps() makes the text
+    // (on any thread, so the window's need not spend a copy on it).
+    struct Snapshot {
+        QString text;
+        bool asLoaded = false;
+    };
+    Snapshot snapshot() const;
+    static QString textAsTheControlKeeps(const QString &loaded);
     // Normalises breaks; an equal text changes nothing, caret included.
     // Otherwise one step the user can undo; the caret goes to 0.
     TextChange setText(const QString &text);
@@ -106,6 +115,7 @@ private:
     // repeated search must not copy a big document every time.
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
+    QString m_loadedText; // null once an edit follows the load
     unsigned long long m_lastChange = 0;
     int m_textLength = 0;  // in text positions
     bool m_loading = false; // within loadText()

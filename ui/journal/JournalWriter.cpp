@@ -107,9 +107,9 @@ void JournalWriter::waitUntilDone()
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
-void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, const QString &text)
+void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, SlotEditor::Snapshot text)
 {
-    post([this, files, header, text] {
+    post([this, files, header, text = std::move(text)] {
         Pending &pending = m_pending[files];
         pending.base.emplace(header, text);
         pending.records.clear();
@@ -143,7 +143,10 @@ void JournalWriter::flush(const Files &files)
         // The old log would not fit the new base.
         if (const int error = removeFile(files.log))
             return reportFailure(files.log, error);
-        const auto &[header, text] = *pending.base;
+        auto &[header, snapshot] = *pending.base;
+        if (snapshot.asLoaded) // completed here, off the window's thread
+            snapshot = {SlotEditor::textAsTheControlKeeps(snapshot.text), false};
+        const QString &text = snapshot.text;
         const std::string content = nolva::journalBaseContent(
             header, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
         const WriteResult written = writeFileSafely(files.base, content);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/SlotEditor.h"
 #include "session/Journal.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     };
 
     // A new base: the text when it was last the file's. The old log goes.
-    void writeBase(const Files &files, const nolva::JournalHeader &header, const QString &text);
+    void writeBase(const Files &files, const nolva::JournalHeader &header, SlotEditor::Snapshot text);
     // Edit records to add to the log.
     void append(const Files &files, std::string records);
     // Both files removed, and whatever was still to be written dropped.
@@ -50,7 +51,7 @@ signals:
 
 private:
     struct Pending {
-        std::optional<std::pair<nolva::JournalHeader, QString>> base;
+        std::optional<std::pair<nolva::JournalHeader, SlotEditor::Snapshot>> base;
         std::string records;
     };
     using Job = std::function<void()>;

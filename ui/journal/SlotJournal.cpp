@@ -10,7 +10,7 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
                          QObject *parent)
     : QObject(parent), m_slot(slot), m_tag(tag), m_writer(writer), m_files(std::move(files))
 {
-    m_base = slot.editor->text();
+    m_base = slot.editor->snapshot();
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     connect(&m_timer, &QTimer::timeout, this, &SlotJournal::writeNow);
@@ -43,8 +43,7 @@ void SlotJournal::writeNow()
             header.path = m_slot.fileNameField->toStdString();
         header.encodingIndex = m_slot.fileEncodingIndex;
         header.stamp = journalStampOf(m_slot.stamp);
-        m_writer.writeBase(m_files, header, m_base);
-        m_base.clear(); // the writer shares it now
+        m_writer.writeBase(m_files, header, std::exchange(m_base, {}));
         m_baseHanded = true;
     }
     m_writer.append(m_files, std::exchange(m_records, {}));
@@ -63,7 +62,7 @@ void SlotJournal::synced()
     if (m_baseHanded)
         m_writer.discard(m_files);
     m_baseHanded = false;
-    m_base = m_slot.editor->text();
+    m_base = m_slot.editor->snapshot();
 }
 
 void SlotJournal::discard()

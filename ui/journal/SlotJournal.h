@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/SlotEditor.h"
 #include "journal/JournalWriter.h"
 
 #include <QObject>
@@ -38,7 +39,7 @@ private:
     char m_tag;
     JournalWriter &m_writer;
     JournalWriter::Files m_files;
-    QString m_base;          // until it is handed to the writer
+    SlotEditor::Snapshot m_base; // until it is handed to the writer
     bool m_baseHanded = false;
     std::string m_records;   // edits not yet handed to the writer
     QTimer m_timer;

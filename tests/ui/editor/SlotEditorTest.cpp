@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("lone CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\r\n");
         QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
         QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("CR CR LF and LF CR") << QStringLiteral("a\r\r\nb\n\rc") << QStringLiteral("a\r\n\r\nb\r\n\r\nc");
         const QString kept = QStringLiteral("a\u2028b") + QChar(0);
         QTest::newRow("U+2028 and NUL stay") << kept << kept;
     }
@@ -95,8 +96,12 @@ private slots:
         QFETCH(QString, loaded);
         QFETCH(QString, text);
         m_editor->loadText(loaded);
+        // The snapshot, completed as another thread would, is the text too.
+        const SlotEditor::Snapshot snapshot = m_editor->snapshot();
+        QCOMPARE(snapshot.asLoaded ? SlotEditor::textAsTheControlKeeps(snapshot.text) : snapshot.text, text);
         QCOMPARE(m_editor->text(), text);
         m_editor->insertAsTyped(QStringLiteral("x"));
+        QVERIFY(!m_editor->snapshot().asLoaded); // an edit ends the loaded text's use
         qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo(); // read from the document again
         QCOMPARE(m_editor->text(), text);
     }
