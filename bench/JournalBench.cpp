@@ -92,38 +92,28 @@ void journalFirstEdit(benchmark::State &state)
 }
 BENCHMARK(journalFirstEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The base a read takes on the window's thread, beside the text a search
-// would take: with CR LF line breaks (kept as they are) and with LF ones.
-void baseAfterLoad(benchmark::State &state)
+// The base a read takes on the window's thread (what:0), beside the whole
+// text a search would take (what:1), after a load with CR LF (lf:0) or LF
+// (lf:1) line breaks.
+void afterLoad(benchmark::State &state)
 {
     QWidget window;
     SlotEditor editor(QStringLiteral("amem"), &window);
     QString text = QString::fromStdU16String(sampleText(20'000'000));
     if (state.range(0) != 0)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const bool wholeText = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         editor.loadText(text);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(editor.snapshot().text.size());
+        benchmark::DoNotOptimize(wholeText ? editor.text().size() : editor.snapshot().text.size());
     }
 }
-BENCHMARK(baseAfterLoad)->ArgName("lf")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void textAfterLoad(benchmark::State &state)
-{
-    QWidget window;
-    SlotEditor editor(QStringLiteral("amem"), &window);
-    QString text = QString::fromStdU16String(sampleText(20'000'000));
-    if (state.range(0) != 0)
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor.loadText(text);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(editor.text().size());
-    }
-}
-BENCHMARK(textAfterLoad)->ArgName("lf")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(afterLoad)
+    ->ArgNames({"lf", "what"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
