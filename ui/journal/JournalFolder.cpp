@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -92,10 +93,7 @@ std::vector<JournalFolder::LeftBehind> JournalFolder::claimLeftBehind()
         if (owner == m_name)
             continue;
         const QString lockPath = dir.filePath(owner + lockSuffix);
-        bool claimed = false;
-        for (const auto &[path, fd] : m_claimed)
-            claimed = claimed || path == lockPath;
-        if (!claimed) {
+        if (!isClaimed(lockPath)) {
             // No lock file at all: its owner is gone too.
             const bool ownerless = !QFileInfo::exists(lockPath);
             const int fd = ownerless ? -1 : lockedFile(lockPath, false);
@@ -112,15 +110,17 @@ std::vector<JournalFolder::LeftBehind> JournalFolder::claimLeftBehind()
         const QString lockPath = dir.filePath(lock);
         if (lock == m_name + lockSuffix)
             continue;
-        bool claimed = false;
-        for (const auto &[path, fd] : m_claimed)
-            claimed = claimed || path == lockPath;
-        if (claimed)
+        if (isClaimed(lockPath))
             continue;
         if (const int fd = lockedFile(lockPath, false); fd >= 0)
             m_claimed.emplace_back(lockPath, fd);
     }
     return found;
+}
+
+bool JournalFolder::isClaimed(const QString &lockPath) const
+{
+    return std::ranges::any_of(m_claimed, [&](const auto &claim) { return claim.first == lockPath; });
 }
 
 void JournalFolder::releaseClaimed()

@@ -39,6 +39,7 @@ public:
 
 private:
     JournalFolder(QString folder, QString name, int lockFd);
+    bool isClaimed(const QString &lockPath) const;
 
     QString m_folder;
     QString m_name; // journal-<pid>-<random>

@@ -111,8 +111,9 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
 
     // The design's client area is 708 x 608 below the menu bar.
     resize(708, 608 + menuBar()->sizeHint().height());
-    nameControlsForAccessibility(this);
-    AccessibleNaming::start(); // and every window shown later, the dialogs too
+    // Its controls are named for screen readers when it shows, as are
+    // those of every window shown later, the dialogs too.
+    AccessibleNaming::start();
 
     m_journals = new DocumentJournals(m_slotA, m_slotB, this);
     connect(m_journals, &DocumentJournals::failed, this, [this](const QString &message) {

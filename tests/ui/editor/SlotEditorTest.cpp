@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -62,10 +61,13 @@ private slots:
         same("selection over a break deleted");
         m_editor->insertAsTyped(QStringLiteral("1\r\n2\n3"));
         same("pasted lines");
-        qobject_cast<QPlainTextEdit *>(w)->undo();
+        const QString pasted = m_editor->text();
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
         same("undo");
-        qobject_cast<QPlainTextEdit *>(w)->redo();
+        QVERIFY(m_editor->text() != pasted);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         same("redo");
+        QCOMPARE(m_editor->text(), pasted);
         m_editor->setText(QStringLiteral("new\r\n"));
         same("whole text replaced");
         m_editor->setSelStart(0);
@@ -102,7 +104,7 @@ private slots:
         QCOMPARE(m_editor->text(), text);
         m_editor->insertAsTyped(QStringLiteral("x"));
         QVERIFY(!m_editor->snapshot().asLoaded); // an edit ends the loaded text's use
-        qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo(); // read from the document again
+        QTest::keyClick(m_editor->widget(), Qt::Key_Z, Qt::ControlModifier); // read from the document again
         QCOMPARE(m_editor->text(), text);
     }
 
@@ -179,7 +181,7 @@ private slots:
         QCOMPARE(m_editor->text(), QStringLiteral("x\r\ny"));
         // The whole change is one step back, to the text before it.
         QVERIFY(m_editor->canUndo());
-        qobject_cast<QPlainTextEdit *>(m_editor->widget())->undo();
+        QTest::keyClick(m_editor->widget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
     }
 
