@@ -1,7 +1,7 @@
-#include "app/AppStyle.h"
-#include "app/NolvaApplication.h"
-#include "mainwindow/nolvaU.h"
-#include "web/WebEngineSetup.h"
+#include "ui/app/AppStyle.h"
+#include "ui/app/NolvaApplication.h"
+#include "ui/mainwindow/nolvaU.h"
+#include "ui/web/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "BenchSamples.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 std::u16string sampleText(std::size_t utf16Units)
 {

@@ -3,10 +3,10 @@
 // spends on one edit and on the base.
 
 #include "BenchSamples.h"
-#include "editor/SlotEditor.h"
-#include "journal/JournalWriter.h"
-#include "journal/SlotJournal.h"
-#include "mainwindow/DocumentSlot.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/journal/JournalWriter.h"
+#include "ui/journal/SlotJournal.h"
+#include "ui/mainwindow/DocumentSlot.h"
 
 #include <QLabel>
 #include <QTabWidget>

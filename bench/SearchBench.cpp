@@ -2,8 +2,8 @@
 // dialogs make.
 
 #include "BenchSamples.h"
-#include "editor/SlotEditor.h"
-#include "search/SlotSearch.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/search/SlotSearch.h"
 
 #include <QWidget>
 

@@ -2,12 +2,12 @@
 // the same text once.
 
 #include "BenchSamples.h"
-#include "dialogs/TextFileDialog.h"
-#include "editor/SlotEditor.h"
-#include "files/TextFileStore.h"
-#include "mainwindow/DocumentSlot.h"
-#include "mainwindow/WindowPlacement.h"
-#include "session/SessionWriteBack.h"
+#include "ui/dialogs/TextFileDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/TextFileStore.h"
+#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/session/SessionWriteBack.h"
 
 #include <QLabel>
 #include <QTabWidget>

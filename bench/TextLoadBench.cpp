@@ -1,10 +1,10 @@
 // Reading big documents: decoding alone, and a whole Read into a slot
 // (file, decode, line breaks, edit control).
 
-#include "editor/SlotEditor.h"
-#include "files/TextFileStore.h"
-#include "text/LineBreaks.h"
-#include "text/TextFile.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/TextFile.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/TextFileStore.h"
 
 #include "BenchSamples.h"
 

@@ -1,4 +1,4 @@
-#include "commands/TimeStamp.h"
+#include "core/commands/TimeStamp.h"
 
 namespace nolva {
 namespace {

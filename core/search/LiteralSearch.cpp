@@ -1,6 +1,6 @@
-#include "search/LiteralSearch.h"
+#include "core/search/LiteralSearch.h"
 
-#include "session/IntegerText.h"
+#include "core/session/IntegerText.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

@@ -1,4 +1,4 @@
-#include "session/EncodingLedger.h"
+#include "core/session/EncodingLedger.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "session/IntegerText.h"
+#include "core/session/IntegerText.h"
 
 namespace nolva {
 

@@ -1,6 +1,6 @@
-#include "session/IoMessages.h"
+#include "core/session/IoMessages.h"
 
-#include "session/IntegerText.h"
+#include "core/session/IntegerText.h"
 
 #include <cerrno>
 

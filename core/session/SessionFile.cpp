@@ -1,8 +1,8 @@
-#include "session/SessionFile.h"
+#include "core/session/SessionFile.h"
 
-#include "session/IntegerText.h"
-#include "text/Cp932Codec.h"
-#include "text/PathName.h"
+#include "core/session/IntegerText.h"
+#include "core/text/Cp932Codec.h"
+#include "core/text/PathName.h"
 
 #include <array>
 

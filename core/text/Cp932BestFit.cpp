@@ -1,4 +1,4 @@
-#include "text/Cp932BestFit.h"
+#include "core/text/Cp932BestFit.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "text/Cp932Codec.h"
+#include "core/text/Cp932Codec.h"
 
-#include "text/Cp932BestFit.h"
+#include "core/text/Cp932BestFit.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -1,4 +1,4 @@
-#include "text/PathName.h"
+#include "core/text/PathName.h"
 
 namespace nolva {
 

@@ -1,6 +1,6 @@
-#include "text/TextCodec.h"
+#include "core/text/TextCodec.h"
 
-#include "text/Cp932Codec.h"
+#include "core/text/Cp932Codec.h"
 
 #include <unicode/ustring.h>
 

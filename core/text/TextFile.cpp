@@ -1,7 +1,7 @@
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
-#include "text/LineBreaks.h"
-#include "text/TextCodec.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/TextCodec.h"
 
 namespace nolva {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Encoding.h"
+#include "core/text/Encoding.h"
 
 #include <optional>
 #include <string>

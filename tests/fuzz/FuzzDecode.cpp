@@ -1,7 +1,7 @@
 // Decoding any bytes in any of the four encodings: no crash, and a text
 // that was decoded comes back unchanged from encoding and decoding again.
 
-#include "text/TextCodec.h"
+#include "core/text/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The encoding ledger's reader on any bytes: no crash; and what it reads,
 // written again, is read again the same.
 
-#include "session/EncodingLedger.h"
+#include "core/session/EncodingLedger.h"
 
 #include <cstdint>
 #include <cstdlib>

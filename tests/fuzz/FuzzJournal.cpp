@@ -2,7 +2,7 @@
 // first two bytes give the base's length): no crash; and a journal it recovers, written again as a base, is recovered
 // the same.
 
-#include "session/Journal.h"
+#include "core/session/Journal.h"
 
 #include <algorithm>
 #include <cstdint>

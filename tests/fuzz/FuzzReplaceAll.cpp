@@ -1,8 +1,8 @@
 // Replace-all and the literal search against plain reference code: the
 // same results on any text, find text and replacement, in both case modes.
 
-#include "search/LiteralSearch.h"
-#include "search/ReplaceAll.h"
+#include "core/search/LiteralSearch.h"
+#include "core/search/ReplaceAll.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The session file's parser on any bytes: no crash; and the documents it
 // reads, written back with the writer, are read again the same.
 
-#include "session/SessionFile.h"
+#include "core/session/SessionFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
 #include <QTest>
 

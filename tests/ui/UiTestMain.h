@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/NolvaApplication.h"
-#include "web/WebEngineSetup.h"
+#include "ui/app/NolvaApplication.h"
+#include "ui/web/WebEngineSetup.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/AccessibleNames.h"
+#include "ui/app/AccessibleNames.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "app/AppStyle.h"
+#include "ui/app/AppStyle.h"
 
-#include "app/ApplicationTitle.h"
+#include "ui/app/ApplicationTitle.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "app/LabelText.h"
+#include "ui/app/LabelText.h"
 
 #include <QLabel>
 

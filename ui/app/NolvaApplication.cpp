@@ -1,6 +1,6 @@
-#include "app/NolvaApplication.h"
+#include "ui/app/NolvaApplication.h"
 
-#include "app/StandardError.h"
+#include "ui/app/StandardError.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "app/StandardError.h"
+#include "ui/app/StandardError.h"
 
-#include "app/ApplicationTitle.h"
+#include "ui/app/ApplicationTitle.h"
 
 #include <QMessageBox>
 

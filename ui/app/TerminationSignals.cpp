@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.h"
+#include "ui/app/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

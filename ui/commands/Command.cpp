@@ -1,6 +1,6 @@
-#include "commands/Command.h"
+#include "ui/commands/Command.h"
 
-#include "commands/ShortcutCode.h"
+#include "ui/commands/ShortcutCode.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "commands/CommandSet.h"
+#include "ui/commands/CommandSet.h"
 
 #include <QAction>
 #include <QMenu>

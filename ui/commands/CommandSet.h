@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/Command.h"
+#include "ui/commands/Command.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "commands/ShortcutCode.h"
+#include "ui/commands/ShortcutCode.h"
 
 #include <QKeyEvent>
 

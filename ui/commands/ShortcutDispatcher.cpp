@@ -1,7 +1,7 @@
-#include "commands/ShortcutDispatcher.h"
+#include "ui/commands/ShortcutDispatcher.h"
 
-#include "commands/CommandSet.h"
-#include "commands/ShortcutCode.h"
+#include "ui/commands/CommandSet.h"
+#include "ui/commands/ShortcutCode.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "dialogs/FindReplaceDialog.h"
+#include "ui/dialogs/FindReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

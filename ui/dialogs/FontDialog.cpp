@@ -1,4 +1,4 @@
-#include "dialogs/FontDialog.h"
+#include "ui/dialogs/FontDialog.h"
 
 #include <QComboBox>
 #include <QFontDialog>

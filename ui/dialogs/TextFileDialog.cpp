@@ -1,4 +1,4 @@
-#include "dialogs/TextFileDialog.h"
+#include "ui/dialogs/TextFileDialog.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "dialogs/gotoU.h"
+#include "ui/dialogs/gotoU.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/AppFonts.h"
-#include "app/LabelText.h"
-#include "app/StandardError.h"
-#include "session/IntegerText.h"
+#include "core/session/IntegerText.h"
+#include "ui/app/AppFonts.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/LabelText.h"
+#include "ui/app/StandardError.h"
 
 #include <QKeyEvent>
 #include <QLabel>

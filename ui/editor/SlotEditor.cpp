@@ -1,4 +1,4 @@
-#include "editor/SlotEditor.h"
+#include "ui/editor/SlotEditor.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

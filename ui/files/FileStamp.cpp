@@ -1,6 +1,6 @@
-#include "files/FileStamp.h"
+#include "ui/files/FileStamp.h"
 
-#include "files/PosixFile.h"
+#include "ui/files/PosixFile.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-#include "files/PosixFile.h"
+#include "ui/files/PosixFile.h"
 
-#include "files/SystemErrorText.h"
+#include "ui/files/SystemErrorText.h"
 
 #include <QFile>
 

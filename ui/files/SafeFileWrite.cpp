@@ -1,8 +1,8 @@
-#include "files/SafeFileWrite.h"
+#include "ui/files/SafeFileWrite.h"
 
-#include "files/PosixFile.h"
-#include "files/StateFolder.h"
-#include "files/SystemErrorText.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/StateFolder.h"
+#include "ui/files/SystemErrorText.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/FileStamp.h"
+#include "ui/files/FileStamp.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "files/StateFolder.h"
+#include "ui/files/StateFolder.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "files/SystemErrorText.h"
+#include "ui/files/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "files/TextFileStore.h"
+#include "ui/files/TextFileStore.h"
 
-#include "app/ApplicationTitle.h"
-#include "files/PosixFile.h"
-#include "files/SafeFileWrite.h"
-#include "text/Cp932Codec.h"
-#include "text/TextCodec.h"
-#include "text/TextFile.h"
+#include "core/text/Cp932Codec.h"
+#include "core/text/TextCodec.h"
+#include "core/text/TextFile.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/SafeFileWrite.h"
 
 #include <QMessageBox>
 

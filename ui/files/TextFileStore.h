@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/FileStamp.h"
-#include "text/Encoding.h"
+#include "core/text/Encoding.h"
+#include "ui/files/FileStamp.h"
 
 #include <QString>
 

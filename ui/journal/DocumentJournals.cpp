@@ -1,9 +1,9 @@
-#include "journal/DocumentJournals.h"
+#include "ui/journal/DocumentJournals.h"
 
-#include "journal/JournalRecovery.h"
-#include "journal/JournalWriter.h"
-#include "journal/SlotJournal.h"
-#include "mainwindow/DocumentSlot.h"
+#include "ui/journal/JournalRecovery.h"
+#include "ui/journal/JournalWriter.h"
+#include "ui/journal/SlotJournal.h"
+#include "ui/mainwindow/DocumentSlot.h"
 
 #include <QWidget>
 

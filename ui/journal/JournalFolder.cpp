@@ -1,7 +1,7 @@
-#include "journal/JournalFolder.h"
+#include "ui/journal/JournalFolder.h"
 
-#include "files/PosixFile.h"
-#include "files/StateFolder.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/StateFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

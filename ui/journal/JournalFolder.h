@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/JournalWriter.h"
+#include "ui/journal/JournalWriter.h"
 
 #include <QString>
 #include <QStringList>

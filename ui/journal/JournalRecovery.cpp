@@ -1,12 +1,12 @@
-#include "journal/JournalRecovery.h"
+#include "ui/journal/JournalRecovery.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/StandardError.h"
-#include "files/FileStamp.h"
-#include "files/PosixFile.h"
-#include "journal/JournalStamp.h"
-#include "journal/SlotJournal.h"
-#include "mainwindow/DocumentSlot.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/StandardError.h"
+#include "ui/files/FileStamp.h"
+#include "ui/files/PosixFile.h"
+#include "ui/journal/JournalStamp.h"
+#include "ui/journal/SlotJournal.h"
+#include "ui/mainwindow/DocumentSlot.h"
 
 #include <QDateTime>
 #include <QFile>

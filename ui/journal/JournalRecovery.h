@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/JournalFolder.h"
+#include "ui/journal/JournalFolder.h"
 
 class QWidget;
 struct DocumentSlot;

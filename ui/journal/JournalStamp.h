@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/FileStamp.h"
-#include "session/Journal.h"
+#include "core/session/Journal.h"
+#include "ui/files/FileStamp.h"
 
 // A file stamp as a journal records it, and back.
 inline nolva::JournalFileStamp journalStampOf(const FileStamp &stamp)

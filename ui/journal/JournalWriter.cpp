@@ -1,8 +1,8 @@
-#include "journal/JournalWriter.h"
+#include "ui/journal/JournalWriter.h"
 
-#include "files/PosixFile.h"
-#include "files/SafeFileWrite.h"
-#include "files/SystemErrorText.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/SafeFileWrite.h"
+#include "ui/files/SystemErrorText.h"
 
 #include <QFileInfo>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SlotEditor.h"
-#include "session/Journal.h"
+#include "core/session/Journal.h"
+#include "ui/editor/SlotEditor.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "journal/SlotJournal.h"
+#include "ui/journal/SlotJournal.h"
 
-#include "editor/SlotEditor.h"
-#include "journal/JournalStamp.h"
-#include "mainwindow/DocumentSlot.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/journal/JournalStamp.h"
+#include "ui/mainwindow/DocumentSlot.h"
 
 #include <QDateTime>
 

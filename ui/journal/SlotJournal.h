@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SlotEditor.h"
-#include "journal/JournalWriter.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/journal/JournalWriter.h"
 
 #include <QObject>
 #include <QString>

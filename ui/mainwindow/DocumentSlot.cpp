@@ -1,10 +1,10 @@
-#include "mainwindow/DocumentSlot.h"
+#include "ui/mainwindow/DocumentSlot.h"
 
-#include "app/LabelText.h"
-#include "editor/SlotEditor.h"
-#include "files/TextFileStore.h"
-#include "journal/SlotJournal.h"
-#include "text/PathName.h"
+#include "core/text/PathName.h"
+#include "ui/app/LabelText.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/TextFileStore.h"
+#include "ui/journal/SlotJournal.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "mainwindow/WindowPlacement.h"
+#include "ui/mainwindow/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

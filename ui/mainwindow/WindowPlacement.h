@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/SessionFile.h"
+#include "core/session/SessionFile.h"
 
 #include <optional>
 

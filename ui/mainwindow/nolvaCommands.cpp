@@ -1,15 +1,15 @@
 // The window's commands: the command table, the menus, the state rules and
 // the simple editing commands.
 
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "commands/CommandSet.h"
-#include "commands/ShortcutCode.h"
-#include "commands/ShortcutDispatcher.h"
-#include "commands/TimeStamp.h"
-#include "dialogs/FindReplaceDialog.h"
-#include "dialogs/FontDialog.h"
-#include "editor/SlotEditor.h"
+#include "core/commands/TimeStamp.h"
+#include "ui/commands/CommandSet.h"
+#include "ui/commands/ShortcutCode.h"
+#include "ui/commands/ShortcutDispatcher.h"
+#include "ui/dialogs/FindReplaceDialog.h"
+#include "ui/dialogs/FontDialog.h"
+#include "ui/editor/SlotEditor.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/DocumentSlot.h"
-#include "mainwindow/WindowPlacement.h"
-#include "session/SessionParts.h"
+#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/session/SessionParts.h"
 
 #include <QMainWindow>
 

@@ -1,9 +1,9 @@
-#include "search/SlotSearch.h"
+#include "ui/search/SlotSearch.h"
 
-#include "editor/SlotEditor.h"
-#include "files/TextFileStore.h"
-#include "search/LiteralSearch.h"
-#include "search/ReplaceAll.h"
+#include "core/search/LiteralSearch.h"
+#include "core/search/ReplaceAll.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/TextFileStore.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
-#include "session/EncodingLedgerFile.h"
+#include "ui/session/EncodingLedgerFile.h"
 
-#include "files/FileStamp.h"
-#include "files/PosixFile.h"
-#include "files/SafeFileWrite.h"
-#include "files/StateFolder.h"
+#include "ui/files/FileStamp.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/SafeFileWrite.h"
+#include "ui/files/StateFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/EncodingLedger.h"
+#include "core/session/EncodingLedger.h"
 
 #include <QString>
 

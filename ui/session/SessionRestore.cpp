@@ -1,14 +1,14 @@
-#include "session/SessionRestore.h"
+#include "ui/session/SessionRestore.h"
 
-#include "dialogs/TextFileDialog.h"
-#include "editor/SlotEditor.h"
-#include "files/PosixFile.h"
-#include "files/TextFileStore.h"
-#include "mainwindow/DocumentSlot.h"
-#include "mainwindow/WindowPlacement.h"
-#include "session/EncodingLedgerFile.h"
-#include "session/IoMessages.h"
-#include "session/SessionFile.h"
+#include "core/session/IoMessages.h"
+#include "core/session/SessionFile.h"
+#include "ui/dialogs/TextFileDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/PosixFile.h"
+#include "ui/files/TextFileStore.h"
+#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/session/EncodingLedgerFile.h"
 
 #include <QTabWidget>
 

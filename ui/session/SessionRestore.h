@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/SessionParts.h"
+#include "ui/session/SessionParts.h"
 
 #include <QString>
 

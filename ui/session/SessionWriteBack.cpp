@@ -1,16 +1,16 @@
-#include "session/SessionWriteBack.h"
+#include "ui/session/SessionWriteBack.h"
 
-#include "app/ApplicationTitle.h"
-#include "dialogs/TextFileDialog.h"
-#include "editor/SlotEditor.h"
-#include "files/SafeFileWrite.h"
-#include "files/TextFileStore.h"
-#include "mainwindow/DocumentSlot.h"
-#include "mainwindow/WindowPlacement.h"
-#include "session/EncodingLedgerFile.h"
-#include "session/IoMessages.h"
-#include "text/Cp932Codec.h"
-#include "text/TextFile.h"
+#include "core/session/IoMessages.h"
+#include "core/text/Cp932Codec.h"
+#include "core/text/TextFile.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/dialogs/TextFileDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/SafeFileWrite.h"
+#include "ui/files/TextFileStore.h"
+#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/session/EncodingLedgerFile.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "web/WebPage.h"
+#include "ui/web/WebPage.h"
 
-#include "mainwindow/FixedPanel.h"
-#include "web/WebViewLoader.h"
+#include "ui/mainwindow/FixedPanel.h"
+#include "ui/web/WebViewLoader.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "web/WebViewLoader.h"
+#include "ui/web/WebViewLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "search/LiteralSearch.h"
+#include "core/search/LiteralSearch.h"
 
 #include <gtest/gtest.h>
 

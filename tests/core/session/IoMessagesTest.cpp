@@ -1,4 +1,4 @@
-#include "session/IoMessages.h"
+#include "core/session/IoMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "session/Journal.h"
+#include "core/session/Journal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "session/IntegerText.h"
-#include "session/SessionFile.h"
+#include "core/session/IntegerText.h"
+#include "core/session/SessionFile.h"
 
 #include <gtest/gtest.h>
 

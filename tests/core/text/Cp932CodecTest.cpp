@@ -1,4 +1,4 @@
-#include "text/Cp932Codec.h"
+#include "core/text/Cp932Codec.h"
 
 #include <gtest/gtest.h>
 

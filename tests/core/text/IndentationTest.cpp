@@ -1,4 +1,4 @@
-#include "text/Indentation.h"
+#include "core/text/Indentation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "text/LineBreaks.h"
-#include "text/PathName.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/PathName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
-#include "ShownWindow.h"
 #include "ModalDriver.h"
-#include "commands/CommandSet.h"
-#include "dialogs/FindReplaceDialog.h"
-#include "editor/SlotEditor.h"
-#include "web/WebPage.h"
+#include "ShownWindow.h"
+#include "ui/commands/CommandSet.h"
+#include "ui/dialogs/FindReplaceDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/web/WebPage.h"
+#include "UiTestMain.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,13 +1,13 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
-#include "TestFiles.h"
-#include "ShownWindow.h"
 #include "ModalDriver.h"
+#include "ShownWindow.h"
+#include "TestFiles.h"
+#include "ui/dialogs/TextFileDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/FileStamp.h"
+#include "UiTestMain.h"
 #include "Unprivileged.h"
-#include "dialogs/TextFileDialog.h"
-#include "editor/SlotEditor.h"
-#include "files/FileStamp.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
+#include "core/session/Journal.h"
 #include "ModalDriver.h"
 #include "ShownWindow.h"
 #include "TestFiles.h"
+#include "ui/editor/SlotEditor.h"
+#include "UiTestMain.h"
 #include "Unprivileged.h"
-#include "editor/SlotEditor.h"
-#include "session/Journal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
 #include "ShownWindow.h"
-#include "editor/SlotEditor.h"
+#include "ui/editor/SlotEditor.h"
+#include "UiTestMain.h"
 
 #include <QAbstractScrollArea>
 #include <QInputMethodEvent>

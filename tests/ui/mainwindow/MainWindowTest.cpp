@@ -1,10 +1,10 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
 #include "ModalDriver.h"
-#include "app/AppStyle.h"
-#include "app/StandardError.h"
-#include "editor/SlotEditor.h"
+#include "ui/app/AppStyle.h"
+#include "ui/app/StandardError.h"
+#include "ui/editor/SlotEditor.h"
+#include "UiTestMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
-#include "ShownWindow.h"
 #include "ModalDriver.h"
-#include "dialogs/FindReplaceDialog.h"
-#include "editor/SlotEditor.h"
+#include "ShownWindow.h"
+#include "ui/dialogs/FindReplaceDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "UiTestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
-#include "TestFiles.h"
 #include "ModalDriver.h"
+#include "TestFiles.h"
+#include "ui/dialogs/TextFileDialog.h"
+#include "ui/editor/SlotEditor.h"
+#include "UiTestMain.h"
 #include "Unprivileged.h"
-#include "dialogs/TextFileDialog.h"
-#include "editor/SlotEditor.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>

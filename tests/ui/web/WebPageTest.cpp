@@ -1,10 +1,10 @@
-#include "mainwindow/nolvaU.h"
+#include "ui/mainwindow/nolvaU.h"
 
-#include "UiTestMain.h"
-#include "ShownWindow.h"
 #include "ModalDriver.h"
+#include "ShownWindow.h"
 #include "TestFiles.h"
-#include "web/WebPage.h"
+#include "ui/web/WebPage.h"
+#include "UiTestMain.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
