@@ -2,6 +2,7 @@
 // auto-indent check, in a 5 KB and in a 50 MB document.
 
 #include "BenchSamples.h"
+#include "BenchSlot.h"
 #include "core/text/Indentation.h"
 #include "ui/editor/SlotEditor.h"
 
@@ -17,7 +18,7 @@ void caretDisplay(benchmark::State &state)
 {
     QWidget host;
     SlotEditor editor(QStringLiteral("amem"), &host);
-    editor.loadText(QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
+    loadOrAbort(editor, QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
     // The caret near the end, where a scan from the start would cost most.
     editor.setSelStart(static_cast<int>(state.range(0)) - 100);
     for (auto _ : state) {

@@ -3,13 +3,11 @@
 // spends on one edit and on the base.
 
 #include "BenchSamples.h"
+#include "BenchSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
-#include "ui/mainwindow/DocumentSlot.h"
 
-#include <QLabel>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,23 +19,14 @@ namespace {
 // Slot A on the big text, bound to a file, with or without its journal.
 struct BigSlot {
     QTemporaryDir dir;
-    QWidget window;
-    QTabWidget pages{&window};
-    QString fileName;
-    DocumentSlot slot;
+    BenchSlot bench{QStringLiteral("a01fnamL")};
+    DocumentSlot &slot = bench.slot;
     JournalWriter writer;
     std::unique_ptr<SlotJournal> journal;
 
     explicit BigSlot(bool journaled)
     {
-        slot.editor = new SlotEditor(QStringLiteral("amem"), &window);
-        slot.fileNameLabel = new QLabel(QStringLiteral("a01fnamL"), &window);
-        slot.page = new QWidget;
-        slot.pages = &pages;
-        pages.addTab(slot.page, QStringLiteral("A"));
-        slot.fileNameField = &fileName;
-        slot.placeholder = QStringLiteral("a01fnamL");
-        slot.editor->loadText(QString::fromStdU16String(sampleText(20'000'000)));
+        loadOrAbort(*slot.editor, QString::fromStdU16String(sampleText(20'000'000)));
         slot.bindToFile(dir.filePath(QStringLiteral("big.txt")));
         if (journaled)
             journal = std::make_unique<SlotJournal>(
@@ -105,7 +94,7 @@ void afterLoad(benchmark::State &state)
     const bool wholeText = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        editor.loadText(text);
+        loadOrAbort(editor, text);
         state.ResumeTiming();
         benchmark::DoNotOptimize(wholeText ? editor.text().size() : editor.snapshot().text.size());
     }

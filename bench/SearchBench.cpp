@@ -2,6 +2,7 @@
 // dialogs make.
 
 #include "BenchSamples.h"
+#include "BenchSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/search/SlotSearch.h"
 
@@ -20,7 +21,7 @@ struct BigDocument {
     {
         std::u16string text = sampleText(20'000'000);
         text.insert(text.size() - 100, u"まれな言葉");
-        editor.loadText(QString::fromStdU16String(text));
+        loadOrAbort(editor, QString::fromStdU16String(text));
     }
 };
 
@@ -58,9 +59,10 @@ void replaceAll(benchmark::State &state)
     BigDocument &big = document();
     const QString original = big.editor.text();
     for (auto _ : state) {
-        replaceAllInSlot(big.editor, QStringLiteral("ASCII"), QStringLiteral("ascii!"), true);
+        if (!replaceAllInSlot(big.editor, QStringLiteral("ASCII"), QStringLiteral("ascii!"), true))
+            state.SkipWithError("the control did not take the replaced text");
         state.PauseTiming();
-        big.editor.loadText(original);
+        loadOrAbort(big.editor, original);
         state.ResumeTiming();
     }
 }
@@ -72,7 +74,7 @@ void handToEditControl(benchmark::State &state)
     BigDocument &big = document();
     const QString original = big.editor.text();
     for (auto _ : state)
-        big.editor.loadText(original);
+        loadOrAbort(big.editor, original);
 }
 BENCHMARK(handToEditControl)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -2,46 +2,40 @@
 // the same text once.
 
 #include "BenchSamples.h"
-#include "ui/dialogs/TextFileDialog.h"
+#include "BenchSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/TextFileStore.h"
-#include "ui/mainwindow/DocumentSlot.h"
-#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/session/SessionWindow.h"
 #include "ui/session/SessionWriteBack.h"
 
-#include <QLabel>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// The window as the write-back sees it: two slots and a save encoding.
+struct BenchWindow : SessionWindow {
+    BenchSlot a{QStringLiteral("a01fnamL")};
+    BenchSlot b{QStringLiteral("b01fnamL")};
+
+    DocumentSlot &slot(nolva::SlotTag tag) override { return tag == nolva::SlotTag::A ? a.slot : b.slot; }
+    nolva::WindowBounds bounds() const override { return {0, 0, 400, 500}; }
+    void setBound(const nolva::SetBound &) override {}
+    void keepOnScreen() override {}
+    void setOpenEncodingIndex(int) override {}
+    int saveEncodingIndex() const override { return nolva::indexOf(nolva::Encoding::Utf8); }
+    bool userAllowsOverwrite(const QString &) override { return true; }
+    nolva::SlotTag userChoosesWriter(const QString &, nolva::SlotTag proposed) override { return proposed; }
+};
+
 void writeBack(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString document = dir.filePath(QStringLiteral("big.txt"));
-    QWidget window;
-    QTabWidget pages(&window);
-    QString fileNameA, fileNameB;
-    DocumentSlot slotA, slotB;
-    auto makeSlot = [&](DocumentSlot &slot, QString *field, const QString &placeholder) {
-        slot.editor = new SlotEditor(placeholder, &window);
-        slot.fileNameLabel = new QLabel(placeholder, &window);
-        slot.page = new QWidget;
-        slot.pages = &pages;
-        pages.addTab(slot.page, placeholder);
-        slot.fileNameField = field;
-        slot.placeholder = placeholder;
-    };
-    makeSlot(slotA, &fileNameA, QStringLiteral("a01fnamL"));
-    makeSlot(slotB, &fileNameB, QStringLiteral("b01fnamL"));
-    slotA.editor->loadText(QString::fromStdU16String(sampleText(20'000'000)));
-    slotA.bindToFile(document);
-    QString folder = dir.path();
-    TextFileDialog openDialog(TextFileDialog::Mode::Open, QStringLiteral("optxD"), &folder, &window);
-    TextFileDialog saveDialog(TextFileDialog::Mode::Save, QStringLiteral("svtxD"), &folder, &window);
-    WindowPlacement placement(&window);
+    BenchWindow window;
+    DocumentSlot &slotA = window.a.slot;
+    loadOrAbort(*slotA.editor, QString::fromStdU16String(sampleText(20'000'000)));
+    slotA.bindToFile(dir.filePath(QStringLiteral("big.txt")));
     const QString session = dir.filePath(QStringLiteral("nolva.dat"));
 
     for (auto _ : state) {
@@ -50,7 +44,8 @@ void writeBack(benchmark::State &state)
         slotA.editor->setSelStart(0);
         slotA.editor->insertAsTyped(QStringLiteral("x"));
         state.ResumeTiming();
-        writeBackSession(session, {&placement, &slotA, &slotB, &openDialog, &saveDialog}, &window);
+        if (!writeBackSession(session, window))
+            state.SkipWithError("the write-back failed");
     }
 }
 BENCHMARK(writeBack)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,9 +4,9 @@
 #include "core/text/LineBreaks.h"
 #include "core/text/TextFile.h"
 #include "ui/editor/SlotEditor.h"
-#include "ui/files/TextFileStore.h"
 
 #include "BenchSamples.h"
+#include "BenchSlot.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,8 +19,12 @@ namespace {
 void decode(benchmark::State &state)
 {
     const Sample &s = sample(static_cast<nolva::Encoding>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nolva::readTextFileContent(s.bytes, s.encoding));
+    for (auto _ : state) {
+        std::u16string text;
+        if (!nolva::decodeTextFile(s.bytes, s.encoding, text))
+            state.SkipWithError("the sample is no text");
+        benchmark::DoNotOptimize(text.data());
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
     state.counters["MB"] = static_cast<double>(s.bytes.size()) / 1e6;
 }
@@ -29,7 +33,9 @@ BENCHMARK(decode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 void encode(benchmark::State &state)
 {
     const Sample &s = sample(static_cast<nolva::Encoding>(state.range(0)));
-    const std::u16string text = *nolva::readTextFileContent(s.bytes, s.encoding);
+    std::u16string text;
+    if (!nolva::decodeTextFile(s.bytes, s.encoding, text))
+        state.SkipWithError("the sample is no text");
     for (auto _ : state)
         benchmark::DoNotOptimize(nolva::textFileContent(text, s.encoding));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
@@ -39,10 +45,15 @@ BENCHMARK(encode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 // A text whose lines end in LF alone, made CR LF.
 void normaliseLineBreaks(benchmark::State &state)
 {
-    std::u16string text = sampleText(20'000'000);
-    std::erase(text, u'\r');
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nolva::normaliseLineBreaks(text));
+    std::u16string lfText = sampleText(20'000'000);
+    std::erase(lfText, u'\r');
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::u16string text = lfText;
+        state.ResumeTiming();
+        nolva::normaliseLineBreaks(text);
+        benchmark::DoNotOptimize(text.data());
+    }
 }
 BENCHMARK(normaliseLineBreaks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -57,12 +68,11 @@ void readIntoSlot(benchmark::State &state)
             state.SkipWithError("cannot write the sample file");
         file.write(s.bytes.data(), static_cast<qint64>(s.bytes.size()));
     }
-    QWidget host;
-    SlotEditor editor(QStringLiteral("amem"), &host);
+    BenchSlot slot(QStringLiteral("a01fnamL"));
     for (auto _ : state) {
-        const TextFileRead read = readTextFile(path, s.encoding);
-        editor.loadText(read.text);
-        editor.lineScroll(editor.lineCount());
+        if (!slot.slot.loadFile(path, s.encoding))
+            state.SkipWithError("the sample could not be read");
+        slot.slot.editor->lineScroll(slot.slot.editor->lineCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }

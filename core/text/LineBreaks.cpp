@@ -2,7 +2,7 @@
 
 namespace nolva {
 
-std::u16string normaliseLineBreaks(std::u16string text)
+std::size_t loneBreakCount(std::u16string_view text)
 {
     std::size_t lonely = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -15,22 +15,25 @@ std::u16string normaliseLineBreaks(std::u16string text)
             ++lonely;
         }
     }
-    if (lonely == 0)
-        return text;
+    return lonely;
+}
 
-    std::u16string result;
-    result.reserve(text.size() + lonely);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            result += u"\r\n";
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+void makeBreaksCrLf(char16_t *text, std::size_t length, std::size_t lonely)
+{
+    // From the end, so that no unit is overwritten before it is read: the
+    // write position stays `lonely` units ahead until the last break.
+    std::size_t read = length, write = length + lonely;
+    while (read > 0 && write > read) {
+        const char16_t c = text[--read];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\n' && read > 0 && text[read - 1] == u'\r')
+                --read;
+            text[--write] = u'\n';
+            text[--write] = u'\r';
         } else {
-            result += c;
+            text[--write] = c;
         }
     }
-    return result;
 }
 
 } // namespace nolva

@@ -1,5 +1,7 @@
 #include "ui/editor/SlotEditor.h"
 
+#include "core/text/LineBreaks.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -24,32 +26,6 @@ const QString crLf = QStringLiteral("\r\n");
 QString withCrLf(QString documentText)
 {
     return documentText.replace(QChar::ParagraphSeparator, crLf);
-}
-
-QString normalisedBreaks(const QString &text)
-{
-    qsizetype lonely = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        else if (text[i] == u'\r' || text[i] == u'\n')
-            ++lonely;
-    }
-    if (lonely == 0)
-        return text; // shared, not copied
-    QString result;
-    result.reserve(text.size() + lonely);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            result += crLf;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            result += c;
-        }
-    }
-    return result;
 }
 
 // The document makes a block break of CR LF, of a lone CR or LF, of U+2029
@@ -209,6 +185,11 @@ QWidget *SlotEditor::widget() const
     return m_edit;
 }
 
+QWidget *SlotEditor::textArea() const
+{
+    return m_edit->viewport();
+}
+
 int SlotEditor::toTextPosition(int documentPosition) const
 {
     // Each block before the position ends in one break, which counts two.
@@ -338,6 +319,12 @@ void SlotEditor::setSelText(const QString &text)
 
 QString SlotEditor::text() const
 {
+    textView();
+    return m_textCache; // shared, not copied
+}
+
+QStringView SlotEditor::textView() const
+{
     // toPlainText() would turn no-break spaces into blanks; the raw text
     // keeps every character as the user has it.
     if (!m_textCacheValid) {
@@ -371,30 +358,91 @@ QString SlotEditor::textAsTheControlKeeps(const QString &loaded)
     return text;
 }
 
-SlotEditor::TextChange SlotEditor::setText(const QString &text)
+Result<> SlotEditor::checkCapacity(std::size_t length)
 {
-    const QString crLfText = normalisedBreaks(text);
-    if (crLfText == this->text())
-        return TextChange::Unchanged;
-    if (crLfText.size() > std::numeric_limits<int>::max() - 1)
-        return TextChange::TooLarge;
+    // Text positions are ints; a text they cannot count is refused whole.
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max() - 1))
+        return failure(QStringLiteral("テキストがメモの容量を超えています"));
+    return {};
+}
+
+Result<> SlotEditor::setText(const QString &text)
+{
+    QString crLfText = text;
+    nolva::normaliseLineBreaks(crLfText);
+    if (crLfText == textView())
+        return {};
+    if (Result<> fits = checkCapacity(static_cast<std::size_t>(crLfText.size())); !fits)
+        return fits;
+    replaceWhole(crLfText);
+    return {};
+}
+
+void SlotEditor::replaceWhole(const QString &text)
+{
     // One edit over the whole text: a single undo step, and the history
     // before it stays.
     QTextCursor cursor(m_edit->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(crLfText);
+    cursor.insertText(text);
     cursor.endEditBlock();
     cursor.setPosition(0);
     m_edit->setTextCursor(cursor);
-    return TextChange::Replaced;
 }
 
-SlotEditor::TextChange SlotEditor::loadText(const QString &text)
+Result<> SlotEditor::replaceRanges(const std::vector<Range> &ranges, const QString &replacement)
 {
-    // Text positions are ints; a text they cannot count is refused whole.
-    if (text.size() > std::numeric_limits<int>::max() - 1)
-        return TextChange::TooLarge;
+    const QStringView text = textView();
+    std::vector<Range> changing;
+    qsizetype length = text.size();
+    for (const Range &range : ranges) {
+        if (text.sliced(range.position, range.length) == replacement)
+            continue; // an occurrence that is the replacement already
+        changing.push_back(range);
+        length += replacement.size() - range.length;
+    }
+    if (changing.empty())
+        return {};
+    if (Result<> fits = checkCapacity(static_cast<std::size_t>(length)); !fits)
+        return fits;
+
+    // The control takes a few edits one by one, each a lookup and a change
+    // of a block; many are cheaper as one new text (measured in the
+    // replaceAll benchmark: 230,000 edits in 20 million characters).
+    constexpr std::size_t mostSingleEdits = 2000;
+    if (changing.size() > mostSingleEdits) {
+        QString replaced(length, Qt::Uninitialized);
+        QChar *out = replaced.data();
+        qsizetype from = 0;
+        for (const Range &range : changing) {
+            out = std::copy(text.begin() + from, text.begin() + range.position, out);
+            out = std::copy(replacement.begin(), replacement.end(), out);
+            from = range.position + range.length;
+        }
+        std::copy(text.begin() + from, text.end(), out);
+        replaceWhole(replaced);
+        return {};
+    }
+    QTextCursor cursor(m_edit->document());
+    cursor.beginEditBlock();
+    // From the last to the first, so that the positions still to come stay
+    // where they were.
+    for (auto range = changing.rbegin(); range != changing.rend(); ++range) {
+        cursor.setPosition(toDocumentPosition(range->position));
+        cursor.setPosition(toDocumentPosition(range->position + range->length), QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+    cursor.setPosition(0);
+    m_edit->setTextCursor(cursor);
+    return {};
+}
+
+Result<> SlotEditor::loadText(const QString &text)
+{
+    if (Result<> fits = checkCapacity(static_cast<std::size_t>(text.size())); !fits)
+        return fits;
     // The document makes each CR LF, lone LF and lone CR one line break,
     // which is what the rest of the program reads back as CR LF.
     m_loading = true; // a load is no edit
@@ -409,7 +457,7 @@ SlotEditor::TextChange SlotEditor::loadText(const QString &text)
     } else {
         m_loadedText = text;
     }
-    return TextChange::Replaced;
+    return {};
 }
 
 int SlotEditor::displayLineCount() const
@@ -455,6 +503,11 @@ void SlotEditor::lineScroll(int lines)
     bar->setValue(bar->value() + lines);
 }
 
+int SlotEditor::firstVisibleLine() const
+{
+    return m_edit->verticalScrollBar()->value();
+}
+
 void SlotEditor::scrollCaret()
 {
     m_edit->ensureCursorVisible();
@@ -463,6 +516,11 @@ void SlotEditor::scrollCaret()
 bool SlotEditor::canUndo() const
 {
     return m_edit->document()->isUndoAvailable();
+}
+
+void SlotEditor::undo()
+{
+    m_edit->undo();
 }
 
 void SlotEditor::cutToClipboard()
@@ -475,7 +533,7 @@ void SlotEditor::pasteFromClipboard()
     m_edit->paste();
 }
 
-void SlotEditor::clearSelection()
+void SlotEditor::deleteSelection()
 {
     m_edit->textCursor().removeSelectedText();
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/app/Result.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
+
+#include <vector>
 
 class QPlainTextEdit;
 class QTextBlock;
@@ -17,11 +21,15 @@ class SlotEditor : public QObject
 {
     Q_OBJECT
 public:
-    enum class TextChange { Replaced, Unchanged, TooLarge };
-
     SlotEditor(const QString &name, QWidget *parent);
 
     QWidget *widget() const;
+    // The part of the widget that shows the text and takes the mouse.
+    QWidget *textArea() const;
+
+    // Whether a text of this many text positions fits; the failure is the
+    // message the user sees.
+    static Result<> checkCapacity(std::size_t length);
 
     int selStart() const;
     void setSelStart(int position);
@@ -31,6 +39,10 @@ public:
     void setSelText(const QString &text);
 
     QString text() const;                  // line breaks as CR LF, nothing added at the end
+    // The same text without a copy, for a search or a save: valid until the
+    // text changes. The control keeps its text in blocks, so this is a text
+    // kept beside it, made at the first read after each change.
+    QStringView textView() const;
     // The text without a copy: text(), or the text as it was loaded while
     // no edit has followed, which textAsTheControlKeeps() makes the text
     // (on any thread, so the window's need not spend a copy on it).
@@ -42,10 +54,17 @@ public:
     static QString textAsTheControlKeeps(const QString &loaded);
     // Normalises breaks; an equal text changes nothing, caret included.
     // Otherwise one step the user can undo; the caret goes to 0.
-    TextChange setText(const QString &text);
+    Result<> setText(const QString &text);
+    // Each range (in text positions, in order, apart) replaced by the same
+    // text, as one step the user can undo; the caret goes to 0.
+    struct Range {
+        int position;
+        int length;
+    };
+    Result<> replaceRanges(const std::vector<Range> &ranges, const QString &replacement);
     // Replaces even an equal text; caret to 0, no undo. Every CR LF, lone LF
     // and lone CR of the text becomes a line break.
-    TextChange loadText(const QString &text);
+    Result<> loadText(const QString &text);
 
     int lineCount() const;            // not counting an empty last line
     int displayLineCount() const;     // counting it; 1 for an empty text
@@ -53,12 +72,14 @@ public:
     int lineFromChar(int position) const; // -1: the line of the caret or selection start
     int lineIndex(int line) const;
     void lineScroll(int lines);
+    int firstVisibleLine() const;
     void scrollCaret();
 
     bool canUndo() const;
+    void undo();
     void cutToClipboard();
     void pasteFromClipboard();
-    void clearSelection();
+    void deleteSelection();
     void selectAll();
 
     bool wordWrap() const;
@@ -108,6 +129,7 @@ private:
     Row row(int index) const;
 
     int textLength() const;
+    void replaceWhole(const QString &text);
     void reportEdit(int documentPosition, int documentRemoved, int documentAdded);
 
     QPlainTextEdit *m_edit;

@@ -1,7 +1,6 @@
 #include "ui/files/TextFileStore.h"
 
 #include "core/text/Cp932Codec.h"
-#include "core/text/TextCodec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/files/PosixFile.h"
@@ -10,11 +9,10 @@
 #include <QMessageBox>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-std::u16string_view viewOf(const QString &text)
+std::u16string_view viewOf(QStringView text)
 {
     return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
@@ -31,62 +29,40 @@ QString writeFailureMessage(const QString &path, const WriteFailure &failure)
     return message;
 }
 
-QString textTooLargeMessage()
-{
-    return QStringLiteral("テキストがメモの容量を超えています");
-}
-
-RawFile readRawFile(const QString &path)
+Result<RawFile> readRawFile(const QString &path)
 {
     posixfile::Read read = posixfile::readRegularFile(path);
     if (!read.ok())
-        return {{}, {}, QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.reason())};
+        return failure(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.reason()));
     const FileStamp stamp = FileStamp::of(read.info, read.bytes);
-    return {std::move(read.bytes), stamp, {}};
+    return RawFile{std::move(read.bytes), stamp};
 }
 
-TextFileRead decodeTextFile(const RawFile &file, nolva::Encoding encoding)
+Result<QString> decodeTextFile(const RawFile &file, nolva::Encoding encoding)
 {
-    if (!file.ok())
-        return {{}, file.error, {}};
-    const std::string_view content = nolva::withoutByteOrderMark(file.bytes, encoding);
-    // Decoded straight into the string the edit control will take: a big
-    // file is not copied once more on its way.
-    const std::size_t capacity = nolva::decodedCapacity(content, encoding);
-    if (capacity >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return {{}, textTooLargeMessage(), {}};
     QString text;
-    text.resize(static_cast<qsizetype>(capacity));
-    const std::optional<std::size_t> written =
-        nolva::decodeTextInto(content, encoding, reinterpret_cast<char16_t *>(text.data()));
-    if (!written)
-        return {{}, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"), {}};
-    text.truncate(static_cast<qsizetype>(*written));
-    return {text, {}, file.stamp};
+    if (!nolva::decodeTextFile(file.bytes, encoding, text))
+        return failure(QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
+    return text;
 }
 
-TextFileRead readTextFile(const QString &path, nolva::Encoding encoding)
-{
-    return decodeTextFile(readRawFile(path), encoding);
-}
-
-TextFileWrite writeTextFile(const QString &path, const QString &text, nolva::Encoding encoding)
+Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::Encoding encoding)
 {
     const std::string bytes = nolva::textFileContent(viewOf(text), encoding);
     const WriteResult result = writeFileSafely(path, bytes);
     if (result.failure)
-        return {writeFailureMessage(path, *result.failure), {}};
-    return {std::nullopt, result.stamp};
+        return failure(writeFailureMessage(path, *result.failure));
+    return result.stamp;
 }
 
-bool confirmAnsiSubstitutes(QWidget *parent, const QString &text)
+bool confirmAnsiSubstitutes(QWidget *parent, QStringView text)
 {
     const std::u16string_view view = viewOf(text);
     const std::optional<std::size_t> at = nolva::firstCharacterNotInCp932(view);
     if (!at)
         return true;
     const auto line = 1 + std::count(view.begin(), view.begin() + static_cast<std::ptrdiff_t>(*at), u'\n');
-    const char32_t codePoint = QStringView(text).mid(static_cast<qsizetype>(*at), 2).toUcs4().value(0);
+    const char32_t codePoint = text.mid(static_cast<qsizetype>(*at), 2).toUcs4().value(0);
     const QString character = QString::fromUcs4(&codePoint, 1);
     const QString question =
         QStringLiteral("%1 行目の文字「%2」(U+%3) は ANSI で表せません。\n"

@@ -3,7 +3,7 @@
 #include "ui/journal/JournalRecovery.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
-#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/document/DocumentSlot.h"
 
 #include <QWidget>
 

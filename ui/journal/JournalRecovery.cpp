@@ -6,7 +6,7 @@
 #include "ui/files/PosixFile.h"
 #include "ui/journal/JournalStamp.h"
 #include "ui/journal/SlotJournal.h"
-#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/document/DocumentSlot.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -89,8 +89,14 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
             if (userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed)) {
                 DocumentSlot &slot = journal.header.slot == 'B' ? slotB : slotA;
-                slot.takeRecoveredText(path, stamp, journal.header.encodingIndex,
-                                       QString::fromStdU16String(journal.text));
+                const Result<> taken = slot.takeRecoveredText(path, stamp, journal.header.encodingIndex,
+                                                              QString::fromStdU16String(journal.text));
+                // A text the control cannot take stays in its journal for
+                // another try, and the user learns why.
+                if (!taken) {
+                    showStandardError(parent, taken.error());
+                    continue;
+                }
                 // In this program's journal before the old one goes.
                 if (slot.journal)
                     slot.journal->writeAndWait();

@@ -2,7 +2,7 @@
 
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalStamp.h"
-#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/document/DocumentSlot.h"
 
 #include <QDateTime>
 
@@ -40,7 +40,7 @@ void SlotJournal::writeNow()
         nolva::JournalHeader header;
         header.slot = m_tag;
         if (m_slot.hasFile())
-            header.path = m_slot.fileNameField->toStdString();
+            header.path = m_slot.fileName.toStdString();
         header.encodingIndex = m_slot.fileEncodingIndex;
         header.stamp = journalStampOf(m_slot.stamp);
         m_writer.writeBase(m_files, header, std::exchange(m_base, {}));

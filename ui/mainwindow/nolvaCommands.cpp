@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -177,7 +176,7 @@ void TnolvaF::acExitExecute()
 void TnolvaF::acUndoExecute()
 {
     if (DocumentSlot *slot = activeSlot())
-        qobject_cast<QPlainTextEdit *>(slot->editor->widget())->undo();
+        slot->editor->undo();
 }
 
 void TnolvaF::acCutExecute()
@@ -195,7 +194,7 @@ void TnolvaF::acPasteExecute()
 void TnolvaF::acDeleteExecute()
 {
     if (DocumentSlot *slot = activeSlot())
-        slot->editor->clearSelection();
+        slot->editor->deleteSelection();
 }
 
 void TnolvaF::acSelectAllExecute()

@@ -10,6 +10,7 @@
 #include "ui/dialogs/FindReplaceDialog.h"
 #include "ui/dialogs/gotoU.h"
 #include "ui/dialogs/TextFileDialog.h"
+#include "ui/dialogs/WriteBackQuestions.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/journal/DocumentJournals.h"
@@ -76,10 +77,8 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     m_pc = new QTabWidget(central);
     m_pc->setObjectName(QStringLiteral("pc"));
     column->addWidget(m_pc);
-    m_slotA.fileNameField = &FFileName_a;
     m_slotA.captionPrefix = QStringLiteral("A:");
     m_slotA.placeholder = QStringLiteral("a01fnamL");
-    m_slotB.fileNameField = &FFileName_b;
     m_slotB.captionPrefix = QStringLiteral("B:");
     m_slotB.placeholder = QStringLiteral("b01fnamL");
     buildDocumentPage(m_slotA, QStringLiteral("ats"), QStringLiteral("ページA"), true);
@@ -182,7 +181,8 @@ void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, con
                                     isA ? QRect(600, 24, 60, 20) : QRect(544, 24, 60, 20), anchor);
 
     slot.editor = new SlotEditor(isA ? QStringLiteral("amem") : QStringLiteral("bmem"), page);
-    slot.editor->loadText(slot.editor->objectName() + QStringLiteral("\r\n"));
+    // The control's own name is its first text; a text this short always fits.
+    static_cast<void>(slot.editor->loadText(slot.editor->objectName() + QStringLiteral("\r\n")));
     column->addWidget(slot.editor->widget());
     slot.page = page;
     slot.pages = m_pc;
@@ -212,36 +212,77 @@ void TnolvaF::c02htmBClick()
 
 void TnolvaF::FormCreate()
 {
-    FFileName_a.clear();
-    FFileName_b.clear();
+    m_slotA.fileName.clear();
+    m_slotB.fileName.clear();
     if (m_startMode != StartMode::RestoreSession)
         return;
     // Runs before the event loop, where no failure is caught for it: the
-    // window is shown whatever the restore met.
+    // window is shown whatever the restore met (memory running out, say).
     try {
-        if (const std::optional<QString> error = restoreSession(m_sessionPath, sessionParts()))
-            showStandardError(this, *error);
+        if (const Result<> restored = restoreSession(m_sessionPath, *this); !restored)
+            showStandardError(this, restored.error());
     } catch (const std::exception &) {
         showStandardError(this, messageOfCurrentFailure());
     }
 }
 
-SessionParts TnolvaF::sessionParts()
+DocumentSlot &TnolvaF::slot(nolva::SlotTag tag)
 {
-    return {&m_placement, &m_slotA, &m_slotB, m_optxD, m_svtxD};
+    return tag == nolva::SlotTag::A ? m_slotA : m_slotB;
 }
 
-std::optional<QString> TnolvaF::FormClose()
+nolva::WindowBounds TnolvaF::bounds() const
 {
-    return writeBackSession(m_sessionPath, sessionParts(), this);
+    return m_placement.outerBounds();
+}
+
+void TnolvaF::setBound(const nolva::SetBound &bound)
+{
+    using Which = nolva::SetBound::Which;
+    switch (bound.which) {
+    case Which::Top: return m_placement.setTop(bound.value);
+    case Which::Left: return m_placement.setLeft(bound.value);
+    case Which::Height: return m_placement.setHeight(bound.value);
+    case Which::Width: return m_placement.setWidth(bound.value);
+    }
+}
+
+void TnolvaF::keepOnScreen()
+{
+    m_placement.keepOnScreen();
+}
+
+void TnolvaF::setOpenEncodingIndex(int index)
+{
+    m_optxD->setEncodingIndex(index);
+}
+
+int TnolvaF::saveEncodingIndex() const
+{
+    return m_svtxD->encodingIndex();
+}
+
+bool TnolvaF::userAllowsOverwrite(const QString &path)
+{
+    return askOverwriteChangedFile(this, path);
+}
+
+nolva::SlotTag TnolvaF::userChoosesWriter(const QString &path, nolva::SlotTag proposed)
+{
+    return askWhichSlotWrites(this, path, proposed);
+}
+
+Result<> TnolvaF::FormClose()
+{
+    return writeBackSession(m_sessionPath, *this);
 }
 
 void TnolvaF::closeEvent(QCloseEvent *event)
 {
     if (m_endedBySystem)
         return event->accept();
-    if (const std::optional<QString> error = FormClose()) {
-        showStandardError(this, *error);
+    if (const Result<> closed = FormClose(); !closed) {
+        showStandardError(this, closed.error());
         event->ignore();
         return;
     }
@@ -253,18 +294,18 @@ void TnolvaF::endAsTheSystemAsks()
 {
     if (std::exchange(m_endedBySystem, true))
         return;
-    std::optional<QString> error;
+    Result<> written;
     try {
-        error = writeBackSession(m_sessionPath, sessionParts(), this, CloseQuestions::TakeDefaults);
+        written = writeBackSession(m_sessionPath, *this, CloseQuestions::TakeDefaults);
     } catch (const std::exception &) {
-        error = messageOfCurrentFailure();
+        written = failure(messageOfCurrentFailure());
     }
     // No one is left to read a message: the text that did not reach its
     // file waits in the journals for the next start.
-    if (error)
-        std::fprintf(stderr, "nolva: %s\n", qPrintable(*error));
+    if (!written)
+        std::fprintf(stderr, "nolva: %s\n", qPrintable(written.error()));
     m_journals->keepUnsavedText();
-    QCoreApplication::exit(error ? 1 : 0);
+    QCoreApplication::exit(written ? 0 : 1);
 }
 
 void TnolvaF::showEvent(QShowEvent *event)
@@ -306,8 +347,8 @@ void TnolvaF::a01rdBClick()
         return;
 
     // A failed read leaves the slot as it was: its text, and its file.
-    if (const std::optional<QString> error = slot->loadFile(path, encoding))
-        return showStandardError(this, *error);
+    if (const Result<> loaded = slot->loadFile(path, encoding); !loaded)
+        return showStandardError(this, loaded.error());
     slot->showFileInCaption(path);
     slot->editor->lineScroll(slot->editor->lineCount());
     slot->editor->setFocus();
@@ -325,14 +366,13 @@ void TnolvaF::a02svBClick()
     if (!slot)
         return;
 
-    const QString text = slot->editor->text();
-    if (encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, text))
+    if (encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot->editor->textView()))
         return;
-    const TextFileWrite written = writeTextFile(path, text, encoding);
-    if (written.error)
-        return showStandardError(this, *written.error);
+    const Result<FileStamp> written = writeTextFile(path, slot->editor->textView(), encoding);
+    if (!written)
+        return showStandardError(this, written.error());
     slot->bindToFile(path);
-    slot->markSynced(DocumentSlot::Sync::Written, written.stamp, nolva::indexOf(encoding));
+    slot->markSynced(DocumentSlot::Sync::Written, *written, nolva::indexOf(encoding));
     DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
     if (other.sameFileAs(*slot))
         other.fileWrittenBy(*slot);
@@ -473,7 +513,8 @@ void TnolvaF::ReplaceDlgReplace()
         replaceSelection(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase());
         return;
     }
-    if (const std::optional<QString> error =
-            replaceAllInSlot(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase()))
-        showStandardError(this, *error);
+    if (const Result<> replaced =
+            replaceAllInSlot(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase());
+        !replaced)
+        showStandardError(this, replaced.error());
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ui/mainwindow/DocumentSlot.h"
+#include "ui/app/Result.h"
+#include "ui/document/DocumentSlot.h"
 #include "ui/mainwindow/WindowPlacement.h"
-#include "ui/session/SessionParts.h"
+#include "ui/session/SessionWindow.h"
 
 #include <QMainWindow>
-
-#include <optional>
 
 class Command;
 class CommandSet;
@@ -21,7 +20,7 @@ class WebPage;
 
 // The main window: a toolbar, and pages A and B with a document each and
 // page C with the web page viewer.
-class TnolvaF : public QMainWindow
+class TnolvaF : public QMainWindow, private SessionWindow
 {
     Q_OBJECT
 public:
@@ -38,8 +37,8 @@ public:
     FindReplaceDialog *ReplaceDlg() const { return m_ReplaceDlg; }
     CommandSet *ActLst() const { return m_ActLst; }
     WebPage *webPage() const { return m_webPage; }
-    const QString &fileNameA() const { return FFileName_a; }
-    const QString &fileNameB() const { return FFileName_b; }
+    const QString &fileNameA() const { return m_slotA.fileName; }
+    const QString &fileNameB() const { return m_slotB.fileName; }
     WindowPlacement &placement() { return m_placement; }
 
     // At start, once the window shows: texts left behind by a program that
@@ -92,12 +91,20 @@ private:
     void searchAndSelect(const FindReplaceDialog &settings);
 
     void FormCreate();
-    std::optional<QString> FormClose();
+    Result<> FormClose();
     // Logout, shutdown or a termination signal: the close's write-back
     // without questions, once; what it could not write stays in the
     // journals. Then the program ends.
     void endAsTheSystemAsks();
-    SessionParts sessionParts();
+    // What the session reads and writes of this window.
+    DocumentSlot &slot(nolva::SlotTag tag) override;
+    nolva::WindowBounds bounds() const override;
+    void setBound(const nolva::SetBound &bound) override;
+    void keepOnScreen() override;
+    void setOpenEncodingIndex(int index) override;
+    int saveEncodingIndex() const override;
+    bool userAllowsOverwrite(const QString &path) override;
+    nolva::SlotTag userChoosesWriter(const QString &path, nolva::SlotTag proposed) override;
     void buildToolbar(QWidget *central);
     void buildDocumentPage(DocumentSlot &slot, const QString &pageName, const QString &caption,
                            bool labelsFollowRightEdge);
@@ -123,8 +130,6 @@ private:
     DocumentJournals *m_journals = nullptr;
     bool m_endedBySystem = false;
 
-    QString FFileName_a;
-    QString FFileName_b;
     int IGL = 0;
     int IML = 0;
     QString SPC;

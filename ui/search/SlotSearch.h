@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "ui/app/Result.h"
 
-#include <optional>
+#include <QString>
 
 class SlotEditor;
 
@@ -30,10 +30,9 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
 bool replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase);
 
 // Replaces every occurrence in the slot's text, as one step the user can
-// undo. Returns the message for the user when the control cannot take the
-// result; a text with no occurrence is left untouched.
-std::optional<QString> replaceAllInSlot(SlotEditor &editor, const QString &findText, const QString &replacement,
-                                        bool matchCase);
+// undo. Fails with the message for the user when the control cannot take
+// the result; a text with no occurrence is left untouched.
+Result<> replaceAllInSlot(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase);
 
 // The message for a find text that is not in the slot.
 QString notFoundMessage(const QString &findText);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/session/SessionParts.h"
+#include "ui/app/Result.h"
 
 #include <QString>
 
-#include <optional>
+class SessionWindow;
 
 // Puts back the window and the documents recorded in the session file.
 // Stops at the first fault and returns its message; what was applied
 // before stays applied. No file, or an empty one, restores nothing.
-std::optional<QString> restoreSession(const QString &sessionPath, SessionParts parts);
+Result<> restoreSession(const QString &sessionPath, SessionWindow &window);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "ui/session/SessionParts.h"
+#include "ui/app/Result.h"
 
 #include <QString>
 
-#include <optional>
-
-class QWidget;
+class SessionWindow;
 
 // Whether the close may ask the user. A close the system asks for (logout,
 // shutdown) must not wait for an answer: each question takes its default,
@@ -15,7 +13,7 @@ enum class CloseQuestions { Ask, TakeDefaults };
 
 // At close: writes every slot that has a file back to it, in the save
 // dialog's encoding, then records the window and the documents in the
-// session file. Returns the message of the first failure; the session
+// session file. Fails with the message of the first failure; the session
 // file is then left as it was.
-std::optional<QString> writeBackSession(const QString &sessionPath, SessionParts parts, QWidget *dialogParent,
-                                        CloseQuestions questions = CloseQuestions::Ask);
+Result<> writeBackSession(const QString &sessionPath, SessionWindow &window,
+                          CloseQuestions questions = CloseQuestions::Ask);

@@ -5,14 +5,24 @@
 
 using namespace nolva;
 
+namespace {
+
+std::u16string normalised(std::u16string text)
+{
+    normaliseLineBreaks(text);
+    return text;
+}
+
+} // namespace
+
 TEST(LineBreaks, EveryBreakBecomesCrLf)
 {
-    EXPECT_EQ(normaliseLineBreaks(u"abc\ndef"), u"abc\r\ndef");
-    EXPECT_EQ(normaliseLineBreaks(u"\r\r\n\n"), u"\r\n\r\n\r\n");
-    EXPECT_EQ(normaliseLineBreaks(u"\n\r"), u"\r\n\r\n");
-    EXPECT_EQ(normaliseLineBreaks(u"end\r"), u"end\r\n");
-    EXPECT_EQ(normaliseLineBreaks(u"a\r\nb"), u"a\r\nb");
-    EXPECT_EQ(normaliseLineBreaks(u""), u"");
+    EXPECT_EQ(normalised(u"abc\ndef"), u"abc\r\ndef");
+    EXPECT_EQ(normalised(u"\r\r\n\n"), u"\r\n\r\n\r\n");
+    EXPECT_EQ(normalised(u"\n\r"), u"\r\n\r\n");
+    EXPECT_EQ(normalised(u"end\r"), u"end\r\n");
+    EXPECT_EQ(normalised(u"a\r\nb"), u"a\r\nb");
+    EXPECT_EQ(normalised(u""), u"");
 }
 
 TEST(PathName, FileNameIsWhatFollowsTheLastSlash)

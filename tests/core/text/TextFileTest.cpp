@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 using namespace nolva;
 
@@ -27,6 +28,15 @@ std::string golden(const std::string &name)
     std::ifstream in(std::string(NOLVA_GOLDEN_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The text a file's bytes decode to, nothing when they are no text.
+std::optional<std::u16string> readTextFileContent(std::string_view bytes, Encoding encoding)
+{
+    std::u16string text = u"left over";
+    if (!decodeTextFile(bytes, encoding, text))
+        return std::nullopt;
+    return text;
 }
 
 const std::u16string goldenText = u"日本語のテキスト\r\n二行目 ｶﾅ ①\r\n";

@@ -53,7 +53,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
         m_window = shownWindow();
         QVERIFY(m_window);
-        amem()->loadText(QStringLiteral("abcdef")); // nothing to undo yet
+        QVERIFY(amem()->loadText(QStringLiteral("abcdef"))); // nothing to undo yet
     }
     void cleanup() { m_window.reset(); }
 
@@ -171,7 +171,7 @@ private slots:
 
     void editMenuSeedsBothFindTextsFromTheSelection()
     {
-        amem()->setText(QString(300, u'x'));
+        QVERIFY(amem()->setText(QString(300, u'x')));
         select(0, 300);
         open("E1");
         QCOMPARE(m_window->FindDlg()->findText(), QString(255, u'x'));
@@ -241,7 +241,7 @@ private slots:
 
     void f3FindsTheSelectedTextAgain()
     {
-        amem()->setText(QStringLiteral("ab ab ab"));
+        QVERIFY(amem()->setText(QStringLiteral("ab ab ab")));
         select(0, 2);
         QTest::keyClick(amemWidget(), Qt::Key_F3);
         QCOMPARE(amem()->selStart(), 3);

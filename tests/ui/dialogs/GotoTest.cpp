@@ -67,7 +67,7 @@ private:
         QString text;
         for (int i = 1; i <= 12; ++i)
             text += QStringLiteral("line%1\r\n").arg(i, 2, 10, QChar(u'0'));
-        amem()->setText(text); // 8 characters a line, and an empty 13th line
+        QVERIFY(amem()->setText(text)); // 8 characters a line, and an empty 13th line
     }
 
 private slots:

@@ -2,11 +2,9 @@
 
 #include "UiTestMain.h"
 
-#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -36,7 +34,7 @@ private slots:
     {
         // Every edit, applied to a copy of the text as loaded, keeps the
         // copy equal to the text: what the journal relies on.
-        m_editor->loadText(QStringLiteral("ab\r\ncd\r\n"));
+        QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd\r\n")));
         QString copy = m_editor->text();
         int reported = 0;
         connect(m_editor, &SlotEditor::edited, this, [&](int position, int removed, const QString &added) {
@@ -68,7 +66,7 @@ private slots:
         QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         same("redo");
         QCOMPARE(m_editor->text(), pasted);
-        m_editor->setText(QStringLiteral("new\r\n"));
+        QVERIFY(m_editor->setText(QStringLiteral("new\r\n")));
         same("whole text replaced");
         m_editor->setSelStart(0);
         m_editor->setSelText(QString(QChar(0xA0)) + QChar(0x2028));
@@ -76,7 +74,7 @@ private slots:
         QVERIFY(reported >= 9);
 
         const int before = reported;
-        m_editor->loadText(QStringLiteral("loaded"));
+        QVERIFY(m_editor->loadText(QStringLiteral("loaded")));
         QCOMPARE(reported, before); // a load is no edit
     }
 
@@ -97,7 +95,7 @@ private slots:
     {
         QFETCH(QString, loaded);
         QFETCH(QString, text);
-        m_editor->loadText(loaded);
+        QVERIFY(m_editor->loadText(loaded));
         // The snapshot, completed as another thread would, is the text too.
         const SlotEditor::Snapshot snapshot = m_editor->snapshot();
         QCOMPARE(snapshot.asLoaded ? SlotEditor::textAsTheControlKeeps(snapshot.text) : snapshot.text, text);
@@ -124,13 +122,13 @@ private slots:
     {
         QFETCH(int, position);
         QFETCH(int, line);
-        m_editor->loadText(QStringLiteral("ab\r\ncd"));
+        QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd")));
         QCOMPARE(m_editor->lineFromChar(position), line);
     }
 
     void linesOfABCrLfCD()
     {
-        m_editor->loadText(QStringLiteral("ab\r\ncd"));
+        QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd")));
         QCOMPARE(m_editor->lineIndex(0), 0);
         QCOMPARE(m_editor->lineIndex(1), 4);
         QCOMPARE(m_editor->lineCount(), 2);
@@ -140,7 +138,7 @@ private slots:
 
     void caretLineFollowsSelectionStart()
     {
-        m_editor->loadText(QStringLiteral("ab\r\ncd\r\nef"));
+        QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd\r\nef")));
         m_editor->setSelStart(5);
         m_editor->setSelLength(4);
         QCOMPARE(m_editor->lineFromChar(-1), 1);
@@ -164,19 +162,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
         QFETCH(int, displayCount);
-        m_editor->loadText(text);
+        QVERIFY(m_editor->loadText(text));
         QCOMPARE(m_editor->lineCount(), count);
         QCOMPARE(m_editor->displayLineCount(), displayCount);
     }
 
     void textWriteNormalisesBreaksAndKeepsAnEqualText()
     {
-        QCOMPARE(m_editor->setText(QStringLiteral("abc\ndef")), SlotEditor::TextChange::Replaced);
+        QVERIFY(m_editor->setText(QStringLiteral("abc\ndef")));
         QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
         m_editor->setSelStart(5);
-        QCOMPARE(m_editor->setText(QStringLiteral("abc\r\ndef")), SlotEditor::TextChange::Unchanged);
+        QVERIFY(m_editor->setText(QStringLiteral("abc\r\ndef")));
         QCOMPARE(m_editor->selStart(), 5);
-        QCOMPARE(m_editor->setText(QStringLiteral("x\ry")), SlotEditor::TextChange::Replaced);
+        QVERIFY(m_editor->setText(QStringLiteral("x\ry")));
         QCOMPARE(m_editor->selStart(), 0);
         QCOMPARE(m_editor->text(), QStringLiteral("x\r\ny"));
         // The whole change is one step back, to the text before it.
@@ -212,7 +210,7 @@ private slots:
             data->setText(QStringLiteral("\u00A0x\ty"));
         QGuiApplication::clipboard()->setMimeData(data);
 
-        m_editor->loadText(QStringLiteral("ab"));
+        QVERIFY(m_editor->loadText(QStringLiteral("ab")));
         m_editor->setSelStart(1);
         QWidget *control = m_editor->widget();
         control->setFocus();
@@ -225,7 +223,7 @@ private slots:
 
     void longLineIsCutTo4096()
     {
-        m_editor->loadText(QStringLiteral("x\r\n") + QString(5000, u'y'));
+        QVERIFY(m_editor->loadText(QStringLiteral("x\r\n") + QString(5000, u'y')));
         QCOMPARE(m_editor->line(1), QString(4096, u'y'));
     }
 
@@ -233,13 +231,13 @@ private slots:
     {
         // No-break space, NUL and a lone surrogate survive a load and a read.
         const QString text = QStringLiteral("a") + QChar(0x00A0) + QChar(0) + QChar(0xD800) + QStringLiteral("\r\nb");
-        m_editor->loadText(text);
+        QVERIFY(m_editor->loadText(text));
         QCOMPARE(m_editor->text(), text);
     }
 
     void selTextReplacesSelectionAndCannotBeUndone()
     {
-        m_editor->loadText(QStringLiteral("abcd"));
+        QVERIFY(m_editor->loadText(QStringLiteral("abcd")));
         m_editor->setSelStart(1);
         m_editor->setSelLength(2);
         m_editor->setSelText(QStringLiteral("X\r\nY"));
@@ -251,7 +249,7 @@ private slots:
     void wordWrapCountsDisplayLines()
     {
         const QString longLine(400, u'x');
-        m_editor->loadText(longLine + QStringLiteral("\r\nend"));
+        QVERIFY(m_editor->loadText(longLine + QStringLiteral("\r\nend")));
         m_editor->setWordWrap(true);
         const int rows = m_editor->displayLineCount();
         QVERIFY2(rows > 2, qPrintable(QString::number(rows)));
@@ -273,7 +271,7 @@ private slots:
         QString text;
         for (int i = 0; i < 100000; ++i)
             text += QStringLiteral("line %1\r\n").arg(i, 6, 10, QChar(u'0'));
-        m_editor->loadText(text);
+        QVERIFY(m_editor->loadText(text));
         // Each line is 11 characters and its CR LF.
         QCOMPARE(m_editor->lineIndex(99999), 99999 * 13);
         QCOMPARE(m_editor->lineFromChar(99999 * 13 + 3), 99999);
@@ -298,7 +296,7 @@ private slots:
                 lineOf << line; // its characters and its CR LF
             text += QString(length, u'x') + QStringLiteral("\r\n");
         }
-        m_editor->loadText(text);
+        QVERIFY(m_editor->loadText(text));
         for (int position = 0; position < text.size(); ++position) {
             const int line = lineOf[position];
             QCOMPARE(m_editor->lineFromChar(position), line);
@@ -316,12 +314,10 @@ private slots:
         QString text;
         for (int i = 0; i < 200; ++i)
             text += QStringLiteral("line\r\n");
-        m_editor->loadText(text);
+        QVERIFY(m_editor->loadText(text));
         m_editor->lineScroll(50);
         QCOMPARE(m_editor->selStart(), 0);
-        auto *area = qobject_cast<QAbstractScrollArea *>(m_editor->widget());
-        QVERIFY(area);
-        QCOMPARE(area->verticalScrollBar()->value(), 50);
+        QCOMPARE(m_editor->firstVisibleLine(), 50);
     }
 };
 

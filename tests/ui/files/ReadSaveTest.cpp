@@ -186,7 +186,7 @@ private slots:
         const QString first = path(QStringLiteral("first.txt"));
         QVERIFY(writeFile(first, "edited later"));
         read(first, 3);
-        m_window->amem()->setText(QStringLiteral("the user's edit"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("the user's edit")));
 
         const QString file = path(name);
         if (!bytes.isEmpty())
@@ -265,7 +265,7 @@ private slots:
 
     void ansiSaveAsksBeforeReplacingCharacters()
     {
-        m_window->amem()->setText(QStringLiteral("ok\r\ncafé\u301C"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("ok\r\ncafé\u301C")));
         const QString file = path(QStringLiteral("cafe.txt"));
         QString question;
         save(file, 0, {answerMessage(&question, QMessageBox::No)});
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(writeFile(target, "old"));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(QFile::link(target, link));
-        m_window->amem()->setText(QStringLiteral("new"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("new")));
 
         save(link, 3, {answerMessage(nullptr, QMessageBox::Yes)}); // the overwrite question
 
@@ -344,10 +344,10 @@ private slots:
     {
         // Room for the name, none for a longer one beside it.
         const QString file = path(QString(255 - 4, u'n') + QStringLiteral(".txt"));
-        m_window->amem()->setText(QStringLiteral("new"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("new")));
         save(file, 3);
         QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBFnew"));
-        m_window->amem()->setText(QStringLiteral("again"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("again")));
         save(file, 3, {answerMessage(nullptr, QMessageBox::Yes)});
         QCOMPARE(contentOf(file), QByteArray("\xEF\xBB\xBF" "again"));
     }
@@ -365,7 +365,7 @@ private slots:
             file = path(QStringLiteral("fifo"));
             QCOMPARE(::mkfifo(native(file).constData(), 0600), 0);
         }
-        m_window->amem()->setText(QStringLiteral("typed"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("typed")));
         QString shown;
         read(file, 3, {answerMessage(&shown, QMessageBox::Ok)});
         QCOMPARE(shown, QStringLiteral("ファイル %1 は開けません。 通常のファイルではありません ").arg(file));
@@ -391,8 +391,8 @@ private slots:
 #endif
         const HugeSparseFile huge;
         QVERIFY(huge.made());
-        m_window->amem()->setText(QStringLiteral("typed in A"));
-        m_window->bmem()->setText(QStringLiteral("typed in B"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("typed in A")));
+        QVERIFY(m_window->bmem()->setText(QStringLiteral("typed in B")));
 
         // Through the button, as the user does: the failure leaves the
         // handler by the event loop.
@@ -429,7 +429,7 @@ private slots:
         if (hardLink)
             QCOMPARE(::link(native(file).constData(), native(other).constData()), 0);
         const struct stat before = statOf(file);
-        m_window->amem()->setText(QStringLiteral("new"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("new")));
 
         save(file, 3, {answerMessage(nullptr, QMessageBox::Yes)});
 
@@ -459,7 +459,7 @@ private slots:
         const QByteArray oldState = qgetenv("XDG_STATE_HOME");
         qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
         auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", oldState); });
-        m_window->amem()->setText(QString(5000, u'x'));
+        QVERIFY(m_window->amem()->setText(QString(5000, u'x')));
 
         QString shown;
         {
@@ -515,7 +515,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("run by the root run of this test, which prepares the folder");
         const QString file = folder + QStringLiteral("/doc.txt");
-        m_window->amem()->setText(diskFull ? QString(200000, u'x') : QStringLiteral("new"));
+        QVERIFY(m_window->amem()->setText(diskFull ? QString(200000, u'x') : QStringLiteral("new")));
 
         QString shown;
         QList<ModalDriver::Step> answers = {answerMessage(nullptr, QMessageBox::Yes)};
@@ -565,7 +565,7 @@ private slots:
         const QString file = mount.path(QStringLiteral("doc.txt"));
         QVERIFY(writeFile(file, "every byte of the old text"));
         mount.fillUp();
-        m_window->amem()->setText(QString(length, u'x'));
+        QVERIFY(m_window->amem()->setText(QString(length, u'x')));
 
         QString shown;
         save(file, 3, {answerMessage(nullptr, QMessageBox::Yes), answerMessage(&shown, QMessageBox::Ok)});

@@ -4,7 +4,6 @@
 #include "ui/editor/SlotEditor.h"
 #include "UiTestMain.h"
 
-#include <QAbstractScrollArea>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -56,7 +55,7 @@ private slots:
         // What the input method sends: the reading as it is composed, then
         // the conversion committed by an Enter that the input method keeps;
         // only its release reaches the control.
-        m_window->amem()->setText(QStringLiteral("  abc"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("  abc")));
         m_window->amem()->setSelStart(5);
         QInputMethodEvent composing(QStringLiteral("にほんご"), {});
         QCoreApplication::sendEvent(amem(), &composing);
@@ -70,7 +69,7 @@ private slots:
 
     void labelsShowTheirNamesUntilTheFirstRefresh()
     {
-        m_window->amem()->setText(QStringLiteral("ab\r\ncd"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("ab\r\ncd")));
         m_window->amem()->setSelStart(5);
         QCOMPARE(labelsA(), QStringList({"a02lnL", "a03clL"}));
         releaseShift(amem());
@@ -93,7 +92,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, caret);
         QFETCH(QStringList, labels);
-        m_window->amem()->setText(text);
+        QVERIFY(m_window->amem()->setText(text));
         m_window->amem()->setSelStart(caret);
         releaseShift(amem());
         QCOMPARE(labelsA(), labels);
@@ -101,7 +100,7 @@ private slots:
 
     void selectionShowsItsStartWhicheverWayItWasMade()
     {
-        m_window->amem()->setText(QStringLiteral("abcdef"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("abcdef")));
         m_window->amem()->setSelStart(4);
         QTest::keyClick(amem(), Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(amem(), Qt::Key_Left, Qt::ShiftModifier);
@@ -115,7 +114,7 @@ private slots:
 
     void wrappedRowsCountAsLines()
     {
-        m_window->amem()->setText(QString(300, u'x'));
+        QVERIFY(m_window->amem()->setText(QString(300, u'x')));
         m_window->amem()->setWordWrap(true);
         const int secondRow = m_window->amem()->lineIndex(1);
         m_window->amem()->setSelStart(secondRow + 3);
@@ -125,8 +124,8 @@ private slots:
 
     void leftClickRefreshesOtherButtonsDoNot()
     {
-        m_window->amem()->setText(QStringLiteral("first\r\nsecond"));
-        auto *viewport = qobject_cast<QAbstractScrollArea *>(amem())->viewport();
+        QVERIFY(m_window->amem()->setText(QStringLiteral("first\r\nsecond")));
+        QWidget *viewport = m_window->amem()->textArea();
         QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(labelsA(), QStringList({"a02lnL", "a03clL"}));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 5));
@@ -137,7 +136,7 @@ private slots:
     {
         releaseShift(amem());
         const QStringList before = labelsA();
-        m_window->amem()->setText(QStringLiteral("x\r\ny\r\nz"));
+        QVERIFY(m_window->amem()->setText(QStringLiteral("x\r\ny\r\nz")));
         m_window->amem()->setSelStart(6);
         auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("pc"));
         pages->setCurrentIndex(1);
@@ -169,7 +168,7 @@ private slots:
         QFETCH(int, caret);
         QFETCH(QString, result);
         QFETCH(int, caretAfter);
-        m_window->amem()->setText(text);
+        QVERIFY(m_window->amem()->setText(text));
         m_window->amem()->setSelStart(caret);
         QTest::keyClick(amem(), Qt::Key_Return);
         QCOMPARE(m_window->amem()->text(), result);
@@ -178,7 +177,7 @@ private slots:
 
     void insertedBlanksCanBeUndone()
     {
-        m_window->amem()->setText(blanks(2) + "x");
+        QVERIFY(m_window->amem()->setText(blanks(2) + "x"));
         m_window->amem()->setSelStart(3);
         QTest::keyClick(amem(), Qt::Key_Return);
         QCOMPARE(m_window->amem()->text(), blanks(2) + "x\r\n" + blanks(2));
@@ -189,7 +188,7 @@ private slots:
     void enterInSlotBInsertsTheBreakAlone()
     {
         m_window->findChild<QTabWidget *>(QStringLiteral("pc"))->setCurrentIndex(1);
-        m_window->bmem()->setText(blanks(4) + "x");
+        QVERIFY(m_window->bmem()->setText(blanks(4) + "x"));
         m_window->bmem()->setSelStart(5);
         QTest::keyClick(bmem(), Qt::Key_Return);
         QCOMPARE(m_window->bmem()->text(), blanks(4) + "x\r\n");
@@ -199,7 +198,7 @@ private slots:
 
     void anotherKeyBeforeEnterIsReleasedInsertsNothing()
     {
-        m_window->amem()->setText(blanks(4) + "x");
+        QVERIFY(m_window->amem()->setText(blanks(4) + "x"));
         m_window->amem()->setSelStart(5);
         sendKey(amem(), QEvent::KeyPress, Qt::Key_Return, false, QStringLiteral("\r"));
         QTest::keyClick(amem(), Qt::Key_Z);
@@ -216,7 +215,7 @@ private slots:
     void enterWithControlBreaksNoLineAndStartsNoIndent()
     {
         QFETCH(int, key);
-        m_window->amem()->setText(blanks(4) + "x");
+        QVERIFY(m_window->amem()->setText(blanks(4) + "x"));
         m_window->amem()->setSelStart(0);
         QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(amem(), &press);
@@ -231,7 +230,7 @@ private slots:
 
     void heldEnterTakesTheIndentAnewAndInsertsOnce()
     {
-        m_window->amem()->setText(blanks(4) + "x");
+        QVERIFY(m_window->amem()->setText(blanks(4) + "x"));
         m_window->amem()->setSelStart(5);
         sendKey(amem(), QEvent::KeyPress, Qt::Key_Return, false, QStringLiteral("\r"));
         for (int i = 0; i < 2; ++i) {
@@ -245,7 +244,7 @@ private slots:
 
     void releaseWithoutAPressHereInsertsNothing()
     {
-        m_window->amem()->setText(blanks(4) + "x");
+        QVERIFY(m_window->amem()->setText(blanks(4) + "x"));
         m_window->amem()->setSelStart(5);
         QTest::keyClick(amem(), Qt::Key_Return); // the blanks are held now
         m_window->amem()->setSelStart(0);

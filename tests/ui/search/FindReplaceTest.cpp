@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -89,7 +88,7 @@ private slots:
 
     void findNextWalksDownAndDoesNotWrap()
     {
-        amem()->setText(QStringLiteral("abcabc"));
+        QVERIFY(amem()->setText(QStringLiteral("abcabc")));
         amem()->setSelStart(0);
         amem()->setSelLength(3);
         m_window->acFindExecute();
@@ -107,7 +106,7 @@ private slots:
 
     void upwardSearchWalksBack()
     {
-        amem()->setText(QStringLiteral("aaaa"));
+        QVERIFY(amem()->setText(QStringLiteral("aaaa")));
         amem()->setSelStart(4);
         m_window->acFindExecute();
         child<QRadioButton>(findDlg(), "upButton")->setChecked(true);
@@ -140,7 +139,7 @@ private slots:
 
     void findNextCommandSearchesWithTheSettings()
     {
-        amem()->setText(QStringLiteral("x ABC"));
+        QVERIFY(amem()->setText(QStringLiteral("x ABC")));
         findDlg()->setFindText(QStringLiteral("abc"));
         m_window->acFindNextExecute();
         QCOMPARE(selection(), qMakePair(2, 3));
@@ -149,7 +148,7 @@ private slots:
 
     void badFindTextIsReportedAsAnError()
     {
-        amem()->setText(QStringLiteral("text"));
+        QVERIFY(amem()->setText(QStringLiteral("text")));
         findDlg()->setFindText(QString(QChar(0xD800)));
         QString message;
         ModalDriver driver({answerMessage(&message, QMessageBox::Ok)});
@@ -168,7 +167,7 @@ private slots:
 
     void openDialogsShowTheFindTextTheEditMenuSets()
     {
-        amem()->setText(QStringLiteral("old new"));
+        QVERIFY(amem()->setText(QStringLiteral("old new")));
         m_window->acFindExecute();
         m_window->acReplaceExecute();
         child<QLineEdit>(findDlg(), "findBox")->setText(QStringLiteral("old"));
@@ -200,7 +199,7 @@ private slots:
 
     void replaceAfterFindNextThenNothingMore()
     {
-        amem()->setText(QStringLiteral("one ＡＢＣ two"));
+        QVERIFY(amem()->setText(QStringLiteral("one ＡＢＣ two")));
         m_window->acReplaceExecute();
         press(replaceDlg(), "findNextButton", QStringLiteral("ａｂｃ"), QStringLiteral("x"));
         QCOMPARE(selection(), qMakePair(4, 3));
@@ -210,13 +209,13 @@ private slots:
         press(replaceDlg(), "replaceButton", QStringLiteral("ａｂｃ"), QStringLiteral("x"));
         QCOMPARE(amem()->text(), QStringLiteral("one x two"));
         // The replacement can be undone.
-        qobject_cast<QPlainTextEdit *>(amem()->widget())->undo();
+        amem()->undo();
         QCOMPARE(amem()->text(), QStringLiteral("one ＡＢＣ two"));
     }
 
     void replaceWithOnlyACaretDoesNothing()
     {
-        amem()->setText(QStringLiteral("abc"));
+        QVERIFY(amem()->setText(QStringLiteral("abc")));
         amem()->setSelStart(0);
         m_window->acReplaceExecute();
         press(replaceDlg(), "replaceButton", QStringLiteral("abc"), QStringLiteral("x"));
@@ -225,23 +224,22 @@ private slots:
 
     void replaceAllPutsTheCaretAtTheStartAndUndoesInOneStep()
     {
-        amem()->setText(QStringLiteral("Abc abc\r\nABC"));
+        QVERIFY(amem()->setText(QStringLiteral("Abc abc\r\nABC")));
         amem()->setSelStart(9);
         amem()->insertAsTyped(QStringLiteral("!")); // an earlier edit the user may still undo
         m_window->acReplaceExecute();
         press(replaceDlg(), "replaceAllButton", QStringLiteral("abc"), QStringLiteral("x"));
         QCOMPARE(amem()->text(), QStringLiteral("x x\r\n!x"));
         QCOMPARE(selection(), qMakePair(0, 0));
-        auto *edit = qobject_cast<QPlainTextEdit *>(amem()->widget());
-        edit->undo();
+        amem()->undo();
         QCOMPARE(amem()->text(), QStringLiteral("Abc abc\r\n!ABC"));
-        edit->undo();
+        amem()->undo();
         QCOMPARE(amem()->text(), QStringLiteral("Abc abc\r\nABC"));
     }
 
     void replaceAllFindingNothingChangesNothing()
     {
-        amem()->setText(QStringLiteral("abc"));
+        QVERIFY(amem()->setText(QStringLiteral("abc")));
         amem()->setSelStart(1);
         amem()->setSelLength(1);
         const bool couldUndo = amem()->canUndo();
@@ -254,7 +252,7 @@ private slots:
 
     void replaceOnPageCDoesNothing()
     {
-        amem()->setText(QStringLiteral("abc"));
+        QVERIFY(amem()->setText(QStringLiteral("abc")));
         m_window->acReplaceExecute();
         m_window->findChild<QTabWidget *>(QStringLiteral("pc"))->setCurrentIndex(2);
         press(replaceDlg(), "replaceAllButton", QStringLiteral("abc"), QStringLiteral("x"));

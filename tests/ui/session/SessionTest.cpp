@@ -7,7 +7,6 @@
 #include "UiTestMain.h"
 #include "Unprivileged.h"
 
-#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,8 +218,7 @@ private slots:
         QVERIFY(writeFile(path(QStringLiteral("long.txt")), text));
         writeSession("1,2,400,500\r\nAPG,%DIR%/long.txt,3,57\r\n");
         auto w = start(Mode::RestoreSession);
-        auto *area = qobject_cast<QAbstractScrollArea *>(w->amem()->widget());
-        QCOMPARE(area->verticalScrollBar()->value(), 57);
+        QCOMPARE(w->amem()->firstVisibleLine(), 57);
         QCOMPARE(w->amem()->selStart(), 0);
     }
 
@@ -231,7 +228,7 @@ private slots:
         writeSession("1,2,400,500\r\nAPG,%DIR%/sjis.txt,0,0\r\nBPG,%DIR%/b.txt,3,0\r\n");
         auto w = start(Mode::RestoreSession);
         w->amem()->setSelStart(4); // on the second line
-        w->bmem()->setText(QStringLiteral("beta edited"));
+        QVERIFY(w->bmem()->setText(QStringLiteral("beta edited")));
         QCOMPARE(w->svtxD()->encodingIndex(), 3);
         w->move(5, 6);
         w->resize(700, 500);
@@ -260,7 +257,7 @@ private slots:
         writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,0,0\r\n");
         auto w = start(Mode::RestoreSession);
         w->svtxD()->setEncodingIndex(0);
-        w->amem()->setText(QStringLiteral("café"));
+        QVERIFY(w->amem()->setText(QStringLiteral("café")));
         QVERIFY(w->close());
         QCOMPARE(contentOf(path(QStringLiteral("a.txt"))), QByteArray("\xEF\xBB\xBF" "café"));
         QVERIFY(contentOf(sessionFile()).endsWith("/a.txt,3,0\r\n"));
@@ -272,12 +269,12 @@ private slots:
         QVERIFY(writeFile(odd, "x"));
         writeSession(QStringLiteral("1,2,400,500\r\nBPG,%DIR%/café.txt,3,0\r\n").toUtf8()); // UTF-8 bytes: no such file
         auto w = start(Mode::Plain);
-        w->bmem()->setText(QStringLiteral("kept"));
+        QVERIFY(w->bmem()->setText(QStringLiteral("kept")));
         // Bind slot B the way a read does.
         ModalDriver driver({chooseFile(odd, 3)});
         w->findChild<QTabWidget *>(QStringLiteral("pc"))->setCurrentIndex(1);
         w->a01rdBClick();
-        w->bmem()->setText(QStringLiteral("edited"));
+        QVERIFY(w->bmem()->setText(QStringLiteral("edited")));
         QVERIFY(w->close());
         QCOMPARE(contentOf(odd), QByteArray("\xEF\xBB\xBF" "edited"));
         QVERIFY(!contentOf(sessionFile()).contains("BPG"));
@@ -299,7 +296,7 @@ private slots:
         QVERIFY(writeFile(path(QStringLiteral("u16.txt")), QByteArray("\xFF\xFEh\0i\0", 6)));
         writeSession("1,2,400,500\r\nAPG,%DIR%/u16.txt,1,0\r\n");
         auto w = start(Mode::RestoreSession);
-        w->amem()->setText(QStringLiteral("mine"));
+        QVERIFY(w->amem()->setText(QStringLiteral("mine")));
         QVERIFY(writeFile(path(QStringLiteral("u16.txt")), "changed elsewhere"));
 
         QString question;
@@ -316,7 +313,7 @@ private slots:
         writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/b.txt,3,0\r\n");
         const QByteArray oldSession = contentOf(sessionFile());
         auto w = start(Mode::RestoreSession);
-        w->amem()->setText(QStringLiteral("new A"));
+        QVERIFY(w->amem()->setText(QStringLiteral("new A")));
         // Slot B's file is replaced by a folder: it cannot be written back.
         QVERIFY(QFile::remove(path(QStringLiteral("b.txt"))));
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("b.txt")));
@@ -347,7 +344,7 @@ private slots:
         writeSession(QStringLiteral("1,2,400,500\r\nAPG,%1,3,0\r\n").arg(document).toUtf8());
         const QByteArray oldSession = contentOf(sessionFile());
         auto w = start(Mode::RestoreSession);
-        w->amem()->setText(QString(200000, u'x'));
+        QVERIFY(w->amem()->setText(QString(200000, u'x')));
 
         QString shown;
         ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
@@ -438,13 +435,13 @@ private slots:
     {
         writeSession("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%DIR%/a.txt,3,0\r\n");
         auto w = start(Mode::RestoreSession);
-        w->amem()->setText(QStringLiteral("saved from A"));
+        QVERIFY(w->amem()->setText(QStringLiteral("saved from A")));
         {
             ModalDriver save({chooseFile(path(QStringLiteral("a.txt")), 1), answerMessage(nullptr, QMessageBox::Yes)});
             w->a02svBClick();
             QVERIFY(save.finished());
         }
-        w->bmem()->setText(QStringLiteral("then B"));
+        QVERIFY(w->bmem()->setText(QStringLiteral("then B")));
         ModalDriver driver({}); // no question
         QVERIFY(w->close());
         QVERIFY(driver.finished());
@@ -461,7 +458,7 @@ private slots:
         QFile handle(file);
         QVERIFY(handle.open(QIODevice::ReadWrite) && handle.setFileTime(modified, QFileDevice::FileModificationTime));
         handle.close();
-        w->amem()->setText(QStringLiteral("mine"));
+        QVERIFY(w->amem()->setText(QStringLiteral("mine")));
 
         QString question;
         ModalDriver driver({answerMessage(&question, QMessageBox::No)});

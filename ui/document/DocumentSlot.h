@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/text/Encoding.h"
+#include "ui/app/Result.h"
 #include "ui/files/FileStamp.h"
 
 #include <QString>
-
-#include <optional>
 
 class QLabel;
 class QTabWidget;
@@ -14,7 +13,7 @@ class SlotEditor;
 class SlotJournal;
 
 // One of the two documents: its edit control, its labels, its page and the
-// window's field that holds the path of its file.
+// path of its file.
 struct DocumentSlot {
     SlotEditor *editor = nullptr;
     QLabel *fileNameLabel = nullptr;
@@ -22,7 +21,7 @@ struct DocumentSlot {
     QLabel *columnLabel = nullptr;
     QWidget *page = nullptr;
     QTabWidget *pages = nullptr;
-    QString *fileNameField = nullptr;
+    QString fileName;      // the path of its file, empty while it has none
     QString captionPrefix; // "A:" or "B:"
     QString placeholder;   // the label's own name: the slot has no file yet
     FileStamp stamp;       // of the file, when last read or written
@@ -37,12 +36,12 @@ struct DocumentSlot {
     bool hasFile() const;
 
     // Replaces the text by the file's and binds the slot to it; on failure
-    // returns the message and leaves the slot exactly as it was.
-    std::optional<QString> loadFile(const QString &path, nolva::Encoding encoding);
-    // The same for a file whose bytes are already read.
-    std::optional<QString> loadFile(const QString &path, const struct RawFile &file, nolva::Encoding encoding);
+    // gives the message and leaves the slot exactly as it was.
+    Result<> loadFile(const QString &path, nolva::Encoding encoding);
+    // The same for a file whose bytes are already read, or could not be.
+    Result<> loadFile(const QString &path, const Result<struct RawFile> &file, nolva::Encoding encoding);
 
-    // After a read or a write: label and field name the file.
+    // After a read or a write: label and file name name the file.
     void bindToFile(const QString &path);
     // The text is now the file's: read from it, or written to it.
     enum class Sync { Read, Written };
@@ -55,7 +54,7 @@ struct DocumentSlot {
     // Text left behind by a program that ended without writing it: it
     // replaces the text as one edit that can be undone, bound to the file
     // it was typed for, which counts as last seen as `fileStamp` says.
-    void takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex, const QString &text);
+    Result<> takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex, const QString &text);
 
     // The text holds edits the file has not had.
     bool editedSinceSynced() const;
@@ -64,6 +63,8 @@ struct DocumentSlot {
 
     // After a read or a restore: the page caption names the file.
     void showFileInCaption(const QString &path);
+    // Brings its page to the front.
+    void showPage();
 
     // Another program changed the file since this program read or wrote it.
     bool fileChangedOnDisk() const;

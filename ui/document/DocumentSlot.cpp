@@ -1,0 +1,119 @@
+#include "ui/document/DocumentSlot.h"
+
+#include "core/text/PathName.h"
+#include "core/text/TextFile.h"
+#include "ui/app/LabelText.h"
+#include "ui/editor/SlotEditor.h"
+#include "ui/files/TextFileStore.h"
+#include "ui/journal/SlotJournal.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <algorithm>
+
+bool DocumentSlot::hasFile() const
+{
+    return fileNameLabel->text() != placeholder;
+}
+
+Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
+{
+    return loadFile(path, readRawFile(path), encoding);
+}
+
+Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file, nolva::Encoding encoding)
+{
+    if (!file)
+        return failure(file.error());
+    // A file too big for the control is refused before it is decoded.
+    if (Result<> fits = SlotEditor::checkCapacity(nolva::fileTextCapacity(file->bytes, encoding)); !fits)
+        return fits;
+    const Result<QString> text = decodeTextFile(*file, encoding);
+    if (!text)
+        return failure(text.error());
+    if (Result<> loaded = editor->loadText(*text); !loaded)
+        return loaded;
+    bindToFile(path);
+    markSynced(Sync::Read, file->stamp, nolva::indexOf(encoding));
+    return {};
+}
+
+void DocumentSlot::bindToFile(const QString &path)
+{
+    showInLabel(fileNameLabel, path);
+    fileName = path;
+}
+
+void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex)
+{
+    stamp = fileStamp;
+    fileEncodingIndex = encodingIndex;
+    syncedAt = SlotEditor::tick();
+    syncedByWrite = how == Sync::Written;
+    if (journal)
+        journal->synced();
+}
+
+Result<> DocumentSlot::takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex,
+                                         const QString &text)
+{
+    if (!path.isEmpty()) {
+        // The file's text first, so that an undo goes back to what the file
+        // holds; a file that can no longer be read leaves the undo to the
+        // slot's text, and the recovered text still goes in.
+        static_cast<void>(loadFile(path, nolva::encodingFromIndex(encodingIndex)));
+        bindToFile(path);
+        showFileInCaption(path);
+        stamp = fileStamp;
+        fileEncodingIndex = encodingIndex;
+    }
+    return editor->setText(text);
+}
+
+void DocumentSlot::fileWrittenBy(const DocumentSlot &writer)
+{
+    stamp = writer.stamp;
+    fileEncodingIndex = writer.fileEncodingIndex;
+}
+
+bool DocumentSlot::editedSinceSynced() const
+{
+    return editor->lastChange() > syncedAt;
+}
+
+unsigned long long DocumentSlot::lastTouched() const
+{
+    return std::max(editor->lastChange(), syncedAt);
+}
+
+bool DocumentSlot::sameFileAs(const DocumentSlot &other) const
+{
+    if (!hasFile() || !other.hasFile())
+        return false;
+    // One file under two names (a link) is still one file.
+    if (stamp.sameFileAs(other.stamp) && !fileChangedSince(fileName, stamp) &&
+        !fileChangedSince(other.fileName, other.stamp))
+        return true;
+    const QFileInfo mine(fileName), theirs(other.fileName);
+    if (mine.exists() && theirs.exists())
+        return mine.canonicalFilePath() == theirs.canonicalFilePath();
+    return fileName == other.fileName;
+}
+
+void DocumentSlot::showPage()
+{
+    pages->setCurrentWidget(page);
+}
+
+void DocumentSlot::showFileInCaption(const QString &path)
+{
+    const QString name = QString::fromStdU16String(nolva::fileNameOf(path.toStdU16String()));
+    pages->setTabText(pages->indexOf(page), captionPrefix + name + QStringLiteral(" | "));
+}
+
+bool DocumentSlot::fileChangedOnDisk() const
+{
+    return fileChangedSince(fileName, stamp);
+}
