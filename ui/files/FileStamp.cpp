@@ -48,5 +48,5 @@ bool fileChangedSince(const QString &path, const FileStamp &stamp)
         return false;
     // Same metadata: only the bytes can tell a rewrite within one tick.
     const posixfile::Read read = posixfile::readRegularFile(path);
-    return !read.ok() || contentHashOf(read.bytes) != *stamp.contentHash;
+    return !read || contentHashOf(read->bytes) != *stamp.contentHash;
 }

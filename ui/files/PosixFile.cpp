@@ -29,9 +29,9 @@ QString notARegularFileText()
     return QStringLiteral("通常のファイルではありません");
 }
 
-QString Read::reason() const
+QString ReadFailure::reason() const
 {
-    if (failure == Failure::NotRegular)
+    if (stage == Stage::NotRegular)
         return notARegularFileText();
     return systemErrorText(error);
 }
@@ -39,28 +39,19 @@ QString Read::reason() const
 Read readRegularFile(const QString &path, std::size_t limit)
 {
     Descriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) {
-        Read read;
-        read.failure = Read::Failure::Open;
-        read.error = errno;
-        return read;
-    }
+    if (!fd.valid())
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
     return readRegularFile(fd.get(), limit);
 }
 
 Read readRegularFile(int fd, std::size_t limit)
 {
-    Read read;
-    if (::fstat(fd, &read.info) != 0) {
-        read.failure = Read::Failure::Open;
-        read.error = errno;
-        return read;
-    }
+    FileContent read;
+    if (::fstat(fd, &read.info) != 0)
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
     // A device or a pipe may never end or never answer.
-    if (!S_ISREG(read.info.st_mode)) {
-        read.failure = Read::Failure::NotRegular;
-        return read;
-    }
+    if (!S_ISREG(read.info.st_mode))
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::NotRegular, 0, read.info});
     // The size is a hint: the file may still grow or shrink while it is read.
     read.bytes.resize(std::min(static_cast<std::size_t>(read.info.st_size), limit));
     std::size_t filled = 0;
@@ -79,12 +70,8 @@ Read readRegularFile(int fd, std::size_t limit)
         if (room == 0)
             break;
         const ssize_t got = readAt(promised ? read.bytes.data() + filled : more, room);
-        if (got < 0) {
-            read.failure = Read::Failure::Read;
-            read.error = errno;
-            read.bytes.clear();
-            return read;
-        }
+        if (got < 0)
+            return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
         if (got == 0)
             break;
         if (!promised)

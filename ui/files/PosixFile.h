@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Expected.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,16 +39,18 @@ QString notARegularFileText();
 // A regular file read whole. `info` is taken from the open descriptor
 // before the first byte is read, so a change made during a long read shows
 // later as a change.
-struct Read {
-    enum class Failure { None, Open, NotRegular, Read };
-    Failure failure = Failure::None;
-    int error = 0; // errno of the failing call
+struct FileContent {
     struct stat info {};
     std::string bytes;
-
-    bool ok() const { return failure == Failure::None; }
+};
+struct ReadFailure {
+    enum class Stage { Open, NotRegular, Read };
+    Stage stage;
+    int error = 0;        // errno of the failing call
+    struct stat info {};  // of what was opened, for one that is no regular file
     QString reason() const; // the system's text, or why a file is refused
 };
+using Read = nolva::Expected<FileContent, ReadFailure>;
 // At most `limit` bytes are read.
 Read readRegularFile(const QString &path, std::size_t limit = SIZE_MAX);
 // The same from a descriptor already open for reading.

@@ -30,14 +30,14 @@ WriteFailure failureOf(Stage stage, int error)
 
 WriteResult failed(Stage stage, int error)
 {
-    return {failureOf(stage, error), {}};
+    return nolva::Unexpected(failureOf(stage, error));
 }
 
 WriteResult notARegularFile(const struct stat &info)
 {
     if (S_ISDIR(info.st_mode))
         return failed(Stage::Create, EISDIR);
-    return {WriteFailure{Stage::Create, EACCES, posixfile::notARegularFileText(), {}}, {}};
+    return nolva::Unexpected(WriteFailure{Stage::Create, EACCES, posixfile::notARegularFileText(), {}});
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -139,27 +139,24 @@ std::optional<WriteResult> replaceByRename(const QByteArray &target, const struc
     syncFolder(folderOf(target));
     struct stat info {};
     ::fstat(fd.get(), &info); // the renamed file: its change time includes the rename
-    return WriteResult{std::nullopt, FileStamp::of(info, bytes)};
+    return WriteResult(FileStamp::of(info, bytes));
 }
 
 // The old bytes, kept in the state folder until the new ones are in place.
-std::optional<QString> backUp(const QByteArray &target, std::string_view oldBytes, int *error)
+// Gives its path, or the errno of the failure.
+nolva::Expected<QString, int> backUp(const QByteArray &target, std::string_view oldBytes)
 {
     const std::optional<QString> folder = stateFolder();
-    if (!folder) {
-        *error = errno != 0 ? errno : EACCES;
-        return std::nullopt;
-    }
+    if (!folder)
+        return nolva::Unexpected(errno != 0 ? errno : EACCES);
     QByteArray path = posixfile::nativePath(*folder) + '/' + fileNameOf(target) + "-XXXXXX.bak";
     const Descriptor fd(::mkostemps(path.data(), 4, O_CLOEXEC));
-    if (!fd.valid()) {
-        *error = errno;
-        return std::nullopt;
-    }
+    if (!fd.valid())
+        return nolva::Unexpected(errno);
     if (!posixfile::writeAll(fd.get(), oldBytes, 0) || ::fsync(fd.get()) != 0) {
-        *error = errno;
+        const int error = errno;
         ::unlink(path.constData());
-        return std::nullopt;
+        return nolva::Unexpected(error);
     }
     return QFile::decodeName(path);
 }
@@ -171,11 +168,12 @@ WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
     const Descriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid())
         return failed(Stage::Create, errno);
-    const posixfile::Read old = posixfile::readRegularFile(fd.get());
-    if (old.failure == posixfile::Read::Failure::NotRegular)
-        return notARegularFile(old.info);
-    if (!old.ok())
-        return failed(Stage::Create, old.error);
+    const posixfile::Read read = posixfile::readRegularFile(fd.get());
+    if (!read && read.error().stage == posixfile::ReadFailure::Stage::NotRegular)
+        return notARegularFile(read.error().info);
+    if (!read)
+        return failed(Stage::Create, read.error().error);
+    const posixfile::FileContent &old = *read;
 
     // Blocks the old bytes hold are reused; only growth needs room.
     struct statvfs space {};
@@ -183,12 +181,11 @@ WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
         bytes.size() - old.bytes.size() > static_cast<unsigned long long>(space.f_bavail) * space.f_frsize)
         return failed(Stage::Write, ENOSPC);
 
-    int backupError = 0;
-    const std::optional<QString> backup = backUp(target, old.bytes, &backupError);
+    const nolva::Expected<QString, int> backup = backUp(target, old.bytes);
     if (!backup) {
-        WriteFailure failure = failureOf(Stage::Write, backupError);
+        WriteFailure failure = failureOf(Stage::Write, backup.error());
         failure.reason = QStringLiteral("バックアップを作成できません (%1)").arg(failure.reason);
-        return {failure, {}};
+        return nolva::Unexpected(failure);
     }
 
     struct stat info {};
@@ -201,10 +198,10 @@ WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
         ::ftruncate(fd.get(), static_cast<off_t>(old.bytes.size()));
         ::fsync(fd.get());
         failure.backupPath = *backup; // kept, whatever the putting back did
-        return {failure, {}};
+        return nolva::Unexpected(failure);
     }
     ::unlink(posixfile::nativePath(*backup).constData());
-    return {std::nullopt, FileStamp::of(info, bytes)};
+    return FileStamp::of(info, bytes);
 }
 
 } // namespace

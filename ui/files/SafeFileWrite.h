@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/base/Expected.h"
 #include "ui/files/FileStamp.h"
 
 #include <QString>
-
-#include <optional>
 #include <string_view>
 
 // Why a file could not be written, for the caller's own message.
@@ -16,10 +15,8 @@ struct WriteFailure {
     QString backupPath; // a copy of the old bytes, kept when a write in place failed
 };
 
-struct [[nodiscard]] WriteResult {
-    std::optional<WriteFailure> failure;
-    FileStamp stamp; // of the file written, on success
-};
+// The stamp of the file written, or why it could not be.
+using WriteResult = nolva::Expected<FileStamp, WriteFailure>;
 
 // Replaces the file's content by the bytes, or creates it, so that no
 // failure and no crash leaves the old content damaged:

@@ -32,10 +32,10 @@ QString writeFailureMessage(const QString &path, const WriteFailure &failure)
 Result<RawFile> readRawFile(const QString &path)
 {
     posixfile::Read read = posixfile::readRegularFile(path);
-    if (!read.ok())
-        return failure(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.reason()));
-    const FileStamp stamp = FileStamp::of(read.info, read.bytes);
-    return RawFile{std::move(read.bytes), stamp};
+    if (!read)
+        return failure(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.error().reason()));
+    const FileStamp stamp = FileStamp::of(read->info, read->bytes);
+    return RawFile{std::move(read->bytes), stamp};
 }
 
 Result<QString> decodeTextFile(const RawFile &file, nolva::Encoding encoding)
@@ -50,9 +50,9 @@ Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::En
 {
     const std::string bytes = nolva::textFileContent(viewOf(text), encoding);
     const WriteResult result = writeFileSafely(path, bytes);
-    if (result.failure)
-        return failure(writeFailureMessage(path, *result.failure));
-    return result.stamp;
+    if (!result)
+        return failure(writeFailureMessage(path, result.error()));
+    return *result;
 }
 
 bool confirmAnsiSubstitutes(QWidget *parent, QStringView text)

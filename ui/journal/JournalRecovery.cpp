@@ -25,9 +25,9 @@ using posixfile::nativePath;
 std::optional<std::string> bytesOf(const QString &path)
 {
     posixfile::Read read = posixfile::readRegularFile(path);
-    if (read.ok())
-        return std::move(read.bytes);
-    if (read.failure == posixfile::Read::Failure::Open && read.error == ENOENT)
+    if (read)
+        return std::move(read->bytes);
+    if (read.error().stage == posixfile::ReadFailure::Stage::Open && read.error().error == ENOENT)
         return std::string();
     return std::nullopt;
 }

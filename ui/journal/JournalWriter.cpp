@@ -150,8 +150,8 @@ void JournalWriter::flush(const Files &files)
         const std::string content = nolva::journalBaseContent(
             header, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
         const WriteResult written = writeFileSafely(files.base, content);
-        if (written.failure)
-            return reportFailure(files.base, written.failure->error);
+        if (!written)
+            return reportFailure(files.base, written.error().error);
         pending.base.reset();
     }
     if (!pending.records.empty()) {

@@ -32,8 +32,10 @@ void EncodingLedgerFile::add(const QString &path, std::string_view bytes, int en
     if (!m_path)
         return;
     m_entries.push_back({path.toStdString(), bytes.size(), contentHashOf(bytes), encodingIndex});
-    // Written and synced before the document is touched.
-    (void)writeFileSafely(*m_path, nolva::encodingLedgerContent(m_entries));
+    // Written and synced before the document is touched. A ledger that
+    // cannot be written only costs the next start its guess at the
+    // encoding, should this close be stopped: the close goes on.
+    static_cast<void>(writeFileSafely(*m_path, nolva::encodingLedgerContent(m_entries)));
 }
 
 EncodingLedgers EncodingLedgers::load()
@@ -45,9 +47,9 @@ EncodingLedgers EncodingLedgers::load()
     const QStringList names = QDir(*folder).entryList({ledgerPrefix + u'*'}, QDir::Files);
     for (const QString &name : names) {
         const posixfile::Read read = posixfile::readRegularFile(*folder + u'/' + name);
-        if (!read.ok())
+        if (!read)
             continue;
-        for (nolva::WrittenEncoding &entry : nolva::parseEncodingLedger(read.bytes))
+        for (nolva::WrittenEncoding &entry : nolva::parseEncodingLedger(read->bytes))
             ledgers.m_entries.push_back(std::move(entry));
     }
     return ledgers;

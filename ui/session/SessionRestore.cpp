@@ -67,13 +67,14 @@ Result<> restoreSession(const QString &sessionPath, SessionWindow &window)
 {
     const posixfile::Read read = posixfile::readRegularFile(sessionPath, mostBytesRead);
     // No file, or a folder, a pipe or a device of that name: nothing to restore.
-    if (read.failure == posixfile::Read::Failure::NotRegular ||
-        (read.failure == posixfile::Read::Failure::Open && read.error == ENOENT))
+    using Stage = posixfile::ReadFailure::Stage;
+    if (!read && (read.error().stage == Stage::NotRegular ||
+                  (read.error().stage == Stage::Open && read.error().error == ENOENT)))
         return {};
-    if (!read.ok())
-        return failure(toQString(nolva::ioErrorMessage(read.error)));
+    if (!read)
+        return failure(toQString(nolva::ioErrorMessage(read.error().error)));
 
-    const nolva::RestorePlan plan = nolva::planRestore(read.bytes);
+    const nolva::RestorePlan plan = nolva::planRestore(read->bytes);
     // Only a session with documents looks into the state folder.
     const bool opensDocuments = std::any_of(plan.steps.begin(), plan.steps.end(), [](const nolva::RestoreStep &step) {
         return std::holds_alternative<nolva::OpenDocument>(step);

@@ -58,9 +58,9 @@ Result<> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedger
     const std::string bytes = nolva::textFileContent(view, encoding);
     ledger.add(path, bytes, nolva::indexOf(encoding));
     const WriteResult written = writeFileSafely(path, bytes);
-    if (written.failure)
-        return failure(writeFailureMessage(path, *written.failure));
-    slot.markSynced(DocumentSlot::Sync::Written, written.stamp, nolva::indexOf(encoding));
+    if (!written)
+        return failure(writeFailureMessage(path, written.error()));
+    slot.markSynced(DocumentSlot::Sync::Written, *written, nolva::indexOf(encoding));
     return {};
 }
 
@@ -97,8 +97,8 @@ Result<> writeBackSession(const QString &sessionPath, SessionWindow &window, Clo
     }
 
     const WriteResult written = writeFileSafely(sessionPath, nolva::sessionFileContent(bounds, records));
-    if (written.failure)
-        return failure(ioError(written.failure->error));
+    if (!written)
+        return failure(ioError(written.error().error));
     ledger.finished();
     return {};
 }
