@@ -2,7 +2,7 @@
 // auto-indent check, in a 5 KB and in a 50 MB document.
 
 #include "BenchSamples.h"
-#include "BenchSlot.h"
+#include "LoadOrAbort.h"
 #include "core/text/Indentation.h"
 #include "ui/editor/SlotEditor.h"
 

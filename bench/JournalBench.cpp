@@ -3,7 +3,8 @@
 // spends on one edit and on the base.
 
 #include "BenchSamples.h"
-#include "BenchSlot.h"
+#include "LoadOrAbort.h"
+#include "SlotOnPage.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
@@ -19,7 +20,7 @@ namespace {
 // Slot A on the big text, bound to a file, with or without its journal.
 struct BigSlot {
     QTemporaryDir dir;
-    BenchSlot bench{QStringLiteral("a01fnamL")};
+    SlotOnPage bench{QStringLiteral("a01fnamL")};
     DocumentSlot &slot = bench.slot;
     JournalWriter writer;
     std::unique_ptr<SlotJournal> journal;

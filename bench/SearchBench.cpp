@@ -2,7 +2,7 @@
 // dialogs make.
 
 #include "BenchSamples.h"
-#include "BenchSlot.h"
+#include "LoadOrAbort.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/search/SlotSearch.h"
 
@@ -54,19 +54,21 @@ void qstringIndexOf(benchmark::State &state, const QString &findText)
 BENCHMARK_CAPTURE(qstringIndexOf, notFound, QStringLiteral("見つからない"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(qstringIndexOf, notFoundLatin, QStringLiteral("missing words"))->Unit(benchmark::kMillisecond);
 
-void replaceAll(benchmark::State &state)
+// Many occurrences (about 230,000), or one.
+void replaceAll(benchmark::State &state, const QString &findText)
 {
     BigDocument &big = document();
     const QString original = big.editor.text();
     for (auto _ : state) {
-        if (!replaceAllInSlot(big.editor, QStringLiteral("ASCII"), QStringLiteral("ascii!"), true))
+        if (!replaceAllInSlot(big.editor, findText, QStringLiteral("ascii!"), true))
             state.SkipWithError("the control did not take the replaced text");
         state.PauseTiming();
         loadOrAbort(big.editor, original);
         state.ResumeTiming();
     }
 }
-BENCHMARK(replaceAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(replaceAll, many, QStringLiteral("ASCII"))->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(replaceAll, one, QStringLiteral("まれな言葉"))->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The floors: handing a whole text to the edit control, and one copy of it.
 void handToEditControl(benchmark::State &state)

@@ -2,7 +2,8 @@
 // the same text once.
 
 #include "BenchSamples.h"
-#include "BenchSlot.h"
+#include "LoadOrAbort.h"
+#include "SlotOnPage.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/session/SessionWindow.h"
@@ -16,8 +17,8 @@ namespace {
 
 // The window as the write-back sees it: two slots and a save encoding.
 struct BenchWindow : SessionWindow {
-    BenchSlot a{QStringLiteral("a01fnamL")};
-    BenchSlot b{QStringLiteral("b01fnamL")};
+    SlotOnPage a{QStringLiteral("a01fnamL")};
+    SlotOnPage b{QStringLiteral("b01fnamL")};
 
     DocumentSlot &slot(nolva::SlotTag tag) override { return tag == nolva::SlotTag::A ? a.slot : b.slot; }
     nolva::WindowBounds bounds() const override { return {0, 0, 400, 500}; }

@@ -6,7 +6,8 @@
 #include "ui/editor/SlotEditor.h"
 
 #include "BenchSamples.h"
-#include "BenchSlot.h"
+#include "LoadOrAbort.h"
+#include "SlotOnPage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,7 +69,7 @@ void readIntoSlot(benchmark::State &state)
             state.SkipWithError("cannot write the sample file");
         file.write(s.bytes.data(), static_cast<qint64>(s.bytes.size()));
     }
-    BenchSlot slot(QStringLiteral("a01fnamL"));
+    SlotOnPage slot(QStringLiteral("a01fnamL"));
     for (auto _ : state) {
         if (!slot.slot.loadFile(path, s.encoding))
             state.SkipWithError("the sample could not be read");

@@ -1,5 +1,7 @@
 #include "core/text/LineBreaks.h"
 
+#include <cstring>
+
 namespace nolva {
 
 std::size_t loneBreakCount(std::u16string_view text)
@@ -21,18 +23,22 @@ std::size_t loneBreakCount(std::u16string_view text)
 void makeBreaksCrLf(char16_t *text, std::size_t length, std::size_t lonely)
 {
     // From the end, so that no unit is overwritten before it is read: the
-    // write position stays `lonely` units ahead until the last break.
+    // write position stays ahead until the last lone break is passed. The
+    // text between breaks moves in one piece.
     std::size_t read = length, write = length + lonely;
-    while (read > 0 && write > read) {
-        const char16_t c = text[--read];
-        if (c == u'\n' || c == u'\r') {
-            if (c == u'\n' && read > 0 && text[read - 1] == u'\r')
-                --read;
-            text[--write] = u'\n';
-            text[--write] = u'\r';
-        } else {
-            text[--write] = c;
-        }
+    while (write > read) {
+        std::size_t start = read;
+        while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r')
+            --start;
+        write -= read - start;
+        std::memmove(text + write, text + start, (read - start) * sizeof(char16_t));
+        read = start;
+        if (read == 0)
+            break;
+        if (text[--read] == u'\n' && read > 0 && text[read - 1] == u'\r')
+            --read;
+        text[--write] = u'\n';
+        text[--write] = u'\r';
     }
 }
 

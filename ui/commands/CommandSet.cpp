@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <stdexcept>
 
 namespace {
 
@@ -37,15 +36,6 @@ Command &CommandSet::add(const QString &name, const QString &category, const QSt
     return *m_commands.back();
 }
 
-Command &CommandSet::command(const QString &name) const
-{
-    for (const auto &c : m_commands) {
-        if (c->name() == name)
-            return *c;
-    }
-    throw std::logic_error("no command " + name.toStdString());
-}
-
 QMenu *CommandSet::addMenu(const QString &name, const QString &caption, const std::vector<Item> &items,
                            std::function<void()> onOpening)
 {
@@ -56,19 +46,17 @@ QMenu *CommandSet::addMenu(const QString &name, const QString &caption, const st
 
     QString taken;
     for (const Item &item : items) {
-        if (item.commandOrCaption == QLatin1String("-")) {
+        if (!item.command && item.caption == QLatin1String("-")) {
             menu->addSeparator()->setObjectName(item.name);
             continue;
         }
         QAction *action = menu->addAction(QString());
         action->setObjectName(item.name);
-        const bool isCommand = item.commandOrCaption.startsWith(QLatin1String("ac")) ||
-                               item.commandOrCaption.startsWith(QLatin1String("as"));
-        if (!isCommand) {
-            action->setText(withAccessKey(item.commandOrCaption, taken));
+        if (!item.command) {
+            action->setText(withAccessKey(item.caption, taken));
             continue;
         }
-        Command &bound = command(item.commandOrCaption);
+        Command &bound = *item.command;
         bound.bindMenuItem(action, withAccessKey(bound.caption(), taken));
         info.commands.push_back(&bound);
         connect(action, &QAction::triggered, this, [this, &bound] { execute(bound); });

@@ -22,14 +22,16 @@ public:
     explicit CommandSet(QMenuBar *menuBar);
 
     Command &add(const QString &name, const QString &category, const QString &caption, int shortcut);
-    Command &command(const QString &name) const;
+    // The command added at this place in the list.
+    Command &at(std::size_t index) const { return *m_commands.at(index); }
     const std::vector<std::unique_ptr<Command>> &commands() const { return m_commands; }
 
-    // A menu item: a command's name, a separator "-", or a plain caption
-    // bound to no command.
+    // A menu item: a command of the set, or without one a plain caption,
+    // "-" for a separator.
     struct Item {
         QString name;
-        QString commandOrCaption;
+        Command *command;
+        QString caption;
     };
     QMenu *addMenu(const QString &name, const QString &caption, const std::vector<Item> &items,
                    std::function<void()> onOpening = {});

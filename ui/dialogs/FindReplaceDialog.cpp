@@ -106,13 +106,11 @@ void FindReplaceDialog::build()
     if (kind == Kind::Replace) {
         connect(m_replaceButton, &QPushButton::clicked, this, [this] {
             storeSettings();
-            m_replaceAll = false;
-            emit replace();
+            emit replace(Scope::Selection);
         });
         connect(m_replaceAllButton, &QPushButton::clicked, this, [this] {
             storeSettings();
-            m_replaceAll = true;
-            emit replace();
+            emit replace(Scope::All);
         });
     }
     offerButtons();

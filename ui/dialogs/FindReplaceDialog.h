@@ -15,6 +15,8 @@ class FindReplaceDialog : public QDialog
     Q_OBJECT
 public:
     enum class Kind { Find, Replace };
+    // What a replace button asks for: the selection, or every occurrence.
+    enum class Scope { Selection, All };
     static constexpr int maxTextLength = 255;
 
     FindReplaceDialog(Kind kind, const QString &name, QWidget *parent);
@@ -30,11 +32,10 @@ public:
     void setMatchCase(bool on) { m_matchCase = on; }
     bool down() const { return m_down; }
     void setDown(bool on) { m_down = on; }
-    bool replaceAllPressed() const { return m_replaceAll; }
 
 signals:
     void find();    // 次を検索
-    void replace(); // 置換 or すべて置換: replaceAllPressed() tells which
+    void replace(FindReplaceDialog::Scope scope); // 置換 or すべて置換
 
 private:
     void build();
@@ -55,5 +56,4 @@ private:
     QString m_replaceText;
     bool m_matchCase = false;
     bool m_down = true;
-    bool m_replaceAll = false;
 };

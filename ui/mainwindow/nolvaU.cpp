@@ -503,13 +503,15 @@ void TnolvaF::searchAndSelect(const FindReplaceDialog &settings)
     }
 }
 
-void TnolvaF::ReplaceDlgReplace()
+void TnolvaF::ReplaceDlgReplace(FindReplaceDialog::Scope scope)
 {
     DocumentSlot *slot = activeSlot();
     if (!slot)
         return;
     const FindReplaceDialog &settings = *m_ReplaceDlg;
-    if (!settings.replaceAllPressed()) {
+    if (scope == FindReplaceDialog::Scope::Selection) {
+        // A selection that is no occurrence stays as it is; the user
+        // finds one first.
         replaceSelection(*slot->editor, settings.findText(), settings.replaceText(), settings.matchCase());
         return;
     }

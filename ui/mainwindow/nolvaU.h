@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/app/Result.h"
+#include "ui/dialogs/FindReplaceDialog.h"
 #include "ui/document/DocumentSlot.h"
+#include "ui/mainwindow/CommandId.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "ui/session/SessionWindow.h"
 
@@ -10,7 +12,6 @@
 class Command;
 class CommandSet;
 class DocumentJournals;
-class FindReplaceDialog;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -54,7 +55,7 @@ public slots:
     void acReplaceExecute();
     void FindDlgFind();
     void ReplaceDlgFind();
-    void ReplaceDlgReplace();
+    void ReplaceDlgReplace(FindReplaceDialog::Scope scope);
     void acOpenExecute();
     void acSaveExecute();
     void acExitExecute();
@@ -76,7 +77,7 @@ protected:
 
 private:
     void buildCommands();
-    Command &action(const char *name) const;
+    Command &action(CommandId id) const;
     void ActLstUpdate(Command &action);
     void acUndoUpdate();
     void E1Click();

@@ -29,14 +29,12 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
     return SlotSearchResult::found(static_cast<int>(found->position), static_cast<int>(found->length));
 }
 
-bool replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)
+void replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)
 {
     const auto compiled = nolva::LiteralSearch::compile(coreView(findText), matchCase);
     const auto *search = std::get_if<nolva::LiteralSearch>(&compiled);
-    if (!search || !search->matchesWhole(coreView(editor.selText())))
-        return false;
-    editor.insertAsTyped(replacement);
-    return true;
+    if (search && search->matchesWhole(coreView(editor.selText())))
+        editor.insertAsTyped(replacement);
 }
 
 Result<> replaceAllInSlot(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)

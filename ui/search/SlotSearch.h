@@ -26,8 +26,8 @@ struct SlotSearchResult {
 SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, bool matchCase, bool down);
 
 // Replaces the selection when it is one occurrence of the find text, by the
-// same matching as the search. Returns whether it did.
-bool replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase);
+// same matching as the search; any other selection stays as it is.
+void replaceSelection(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase);
 
 // Replaces every occurrence in the slot's text, as one step the user can
 // undo. Fails with the message for the user when the control cannot take

@@ -23,6 +23,8 @@ TEST(LineBreaks, EveryBreakBecomesCrLf)
     EXPECT_EQ(normalised(u"end\r"), u"end\r\n");
     EXPECT_EQ(normalised(u"a\r\nb"), u"a\r\nb");
     EXPECT_EQ(normalised(u""), u"");
+    EXPECT_EQ(normalised(u"\nab\ncd"), u"\r\nab\r\ncd");
+    EXPECT_EQ(normalised(u"no break"), u"no break");
 }
 
 TEST(PathName, FileNameIsWhatFollowsTheLastSlash)

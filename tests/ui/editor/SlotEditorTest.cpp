@@ -71,7 +71,9 @@ private slots:
         m_editor->setSelStart(0);
         m_editor->setSelText(QString(QChar(0xA0)) + QChar(0x2028));
         same("no-break space and line separator");
-        QVERIFY(reported >= 9);
+        QVERIFY(m_editor->replaceRanges({{0, 1}, {4, 2}}, QStringLiteral("r\r\n")));
+        same("ranges replaced");
+        QVERIFY(reported >= 10);
 
         const int before = reported;
         QVERIFY(m_editor->loadText(QStringLiteral("loaded")));
@@ -181,6 +183,47 @@ private slots:
         QVERIFY(m_editor->canUndo());
         QTest::keyClick(m_editor->widget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_editor->text(), QStringLiteral("abc\r\ndef"));
+    }
+
+    // A few ranges go in one by one, many as one new text: both are one step
+    // back, leave the caret at 0 and skip what is the replacement already.
+    void rangesAreReplacedAsOneStep_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("many") << 6000;
+    }
+
+    void rangesAreReplacedAsOneStep()
+    {
+        QFETCH(int, lines);
+        QString text, expected;
+        std::vector<SlotEditor::Range> ranges;
+        for (int i = 0; i < lines; ++i) {
+            const QString word = i % 2 ? QStringLiteral("XY") : QStringLiteral("ab");
+            ranges.push_back({static_cast<int>(text.size()) + 1, 2});
+            text += u'-' + word + QStringLiteral("\r\n");
+            expected += QStringLiteral("-XY\r\n");
+        }
+        QVERIFY(m_editor->loadText(QStringLiteral("first")));
+        QVERIFY(m_editor->setText(text));
+        m_editor->setSelStart(4);
+        QVERIFY(m_editor->replaceRanges(ranges, QStringLiteral("XY")));
+        QCOMPARE(m_editor->text(), expected);
+        QCOMPARE(m_editor->selStart(), 0);
+        m_editor->undo();
+        QCOMPARE(m_editor->text(), text);
+        m_editor->undo();
+        QCOMPARE(m_editor->text(), QStringLiteral("first"));
+    }
+
+    void rangesThatAreTheReplacementAlreadyChangeNothing()
+    {
+        QVERIFY(m_editor->loadText(QStringLiteral("ab ab")));
+        m_editor->setSelStart(3);
+        QVERIFY(m_editor->replaceRanges({{0, 2}, {3, 2}}, QStringLiteral("ab")));
+        QCOMPARE(m_editor->selStart(), 3);
+        QVERIFY(!m_editor->canUndo());
     }
 
     void pasteTakesOnlyText_data()
