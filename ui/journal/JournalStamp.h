@@ -3,31 +3,29 @@
 #include "core/session/Journal.h"
 #include "ui/files/FileStamp.h"
 
-// A file stamp as a journal records it, and back.
-inline nolva::JournalFileStamp journalStampOf(const FileStamp &stamp)
+// A file stamp as a journal records it, and back: the same fields, in the
+// journal's fixed-size types.
+template <class To, class From>
+To convertedStamp(const From &from)
 {
-    nolva::JournalFileStamp s;
-    s.exists = stamp.exists;
-    s.device = stamp.device;
-    s.inode = stamp.inode;
-    s.size = stamp.size;
-    s.modifiedNs = stamp.modifiedNs;
-    s.changedNs = stamp.changedNs;
-    if (stamp.contentHash)
-        s.contentHash = *stamp.contentHash;
-    return s;
+    To to;
+    to.exists = from.exists;
+    to.device = from.device;
+    to.inode = from.inode;
+    to.size = from.size;
+    to.modifiedNs = from.modifiedNs;
+    to.changedNs = from.changedNs;
+    if (from.contentHash)
+        to.contentHash = *from.contentHash;
+    return to;
 }
 
-inline FileStamp fileStampOf(const nolva::JournalFileStamp &s)
+inline nolva::JournalFileStamp journalStampOf(const FileStamp &stamp)
 {
-    FileStamp stamp;
-    stamp.exists = s.exists;
-    stamp.device = s.device;
-    stamp.inode = s.inode;
-    stamp.size = s.size;
-    stamp.modifiedNs = s.modifiedNs;
-    stamp.changedNs = s.changedNs;
-    if (s.contentHash)
-        stamp.contentHash = static_cast<std::size_t>(*s.contentHash);
-    return stamp;
+    return convertedStamp<nolva::JournalFileStamp>(stamp);
+}
+
+inline FileStamp fileStampOf(const nolva::JournalFileStamp &stamp)
+{
+    return convertedStamp<FileStamp>(stamp);
 }

@@ -195,34 +195,35 @@ void TnolvaF::acExitExecute()
     m_a03bB->click();
 }
 
-void TnolvaF::acUndoExecute()
+void TnolvaF::inActiveEditor(void (SlotEditor::*step)())
 {
     if (DocumentSlot *slot = activeSlot())
-        slot->editor->undo();
+        (slot->editor->*step)();
+}
+
+void TnolvaF::acUndoExecute()
+{
+    inActiveEditor(&SlotEditor::undo);
 }
 
 void TnolvaF::acCutExecute()
 {
-    if (DocumentSlot *slot = activeSlot())
-        slot->editor->cutToClipboard();
+    inActiveEditor(&SlotEditor::cutToClipboard);
 }
 
 void TnolvaF::acPasteExecute()
 {
-    if (DocumentSlot *slot = activeSlot())
-        slot->editor->pasteFromClipboard();
+    inActiveEditor(&SlotEditor::pasteFromClipboard);
 }
 
 void TnolvaF::acDeleteExecute()
 {
-    if (DocumentSlot *slot = activeSlot())
-        slot->editor->deleteSelection();
+    inActiveEditor(&SlotEditor::deleteSelection);
 }
 
 void TnolvaF::acSelectAllExecute()
 {
-    if (DocumentSlot *slot = activeSlot())
-        slot->editor->selectAll();
+    inActiveEditor(&SlotEditor::selectAll);
 }
 
 void TnolvaF::acTimeDateExecute()

@@ -335,47 +335,50 @@ DocumentSlot *TnolvaF::activeSlot()
     return nullptr;
 }
 
+std::optional<TnolvaF::FileChoice> TnolvaF::chooseFile(TextFileDialog &dialog)
+{
+    if (!dialog.execute())
+        return std::nullopt;
+    // The active page after the dialog: the one the file is for.
+    DocumentSlot *slot = activeSlot();
+    if (!slot)
+        return std::nullopt;
+    return FileChoice{dialog.fileName(), nolva::encodingFromIndex(dialog.encodingIndex()), *slot};
+}
+
 void TnolvaF::a01rdBClick()
 {
     m_optxD->setFileName(QStringLiteral("*.txt"));
-    if (!m_optxD->execute())
+    const std::optional<FileChoice> chosen = chooseFile(*m_optxD);
+    if (!chosen)
         return;
-    const QString path = m_optxD->fileName();
-    const nolva::Encoding encoding = nolva::encodingFromIndex(m_optxD->encodingIndex());
-    DocumentSlot *slot = activeSlot();
-    if (!slot)
-        return;
-
+    DocumentSlot &slot = chosen->slot;
     // A failed read leaves the slot as it was: its text, and its file.
-    if (const Result<> loaded = slot->loadFile(path, encoding); !loaded)
+    if (const Result<> loaded = slot.loadFile(chosen->path, chosen->encoding); !loaded)
         return showStandardError(this, loaded.error());
-    slot->showFileInCaption(path);
-    slot->editor->lineScroll(slot->editor->lineCount());
-    slot->editor->setFocus();
+    slot.showFileInCaption(chosen->path);
+    slot.editor->lineScroll(slot.editor->lineCount());
+    slot.editor->setFocus();
 }
 
 void TnolvaF::a02svBClick()
 {
     if (const DocumentSlot *slot = activeSlot())
         m_svtxD->setFileName(slot->fileNameLabel->text());
-    if (!m_svtxD->execute())
+    const std::optional<FileChoice> chosen = chooseFile(*m_svtxD);
+    if (!chosen)
         return;
-    const QString path = m_svtxD->fileName();
-    const nolva::Encoding encoding = nolva::encodingFromIndex(m_svtxD->encodingIndex());
-    DocumentSlot *slot = activeSlot();
-    if (!slot)
+    DocumentSlot &slot = chosen->slot;
+    if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.editor->textView()))
         return;
-
-    if (encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot->editor->textView()))
-        return;
-    const Result<FileStamp> written = writeTextFile(path, slot->editor->textView(), encoding);
+    const Result<FileStamp> written = writeTextFile(chosen->path, slot.editor->textView(), chosen->encoding);
     if (!written)
         return showStandardError(this, written.error());
-    slot->bindToFile(path);
-    slot->markSynced(DocumentSlot::Sync::Written, *written, nolva::indexOf(encoding));
-    DocumentSlot &other = slot == &m_slotA ? m_slotB : m_slotA;
-    if (other.sameFileAs(*slot))
-        other.fileWrittenBy(*slot);
+    slot.bindToFile(chosen->path);
+    slot.markSynced(DocumentSlot::Sync::Written, *written, nolva::indexOf(chosen->encoding));
+    DocumentSlot &other = &slot == &m_slotA ? m_slotB : m_slotA;
+    if (other.sameFileAs(slot))
+        other.fileWrittenBy(slot);
 }
 
 void TnolvaF::DispRowCol()

@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class Command;
 class CommandSet;
 class DocumentJournals;
@@ -111,6 +113,16 @@ private:
                            bool labelsFollowRightEdge);
     void buildWebPage();
     DocumentSlot *activeSlot();
+    // The step on the active page's editor; none on page C.
+    void inActiveEditor(void (SlotEditor::*step)());
+    // The file and encoding the user chose in the dialog, for the active
+    // slot; nothing when the dialog was cancelled or page C is active.
+    struct FileChoice {
+        QString path;
+        nolva::Encoding encoding;
+        DocumentSlot &slot;
+    };
+    std::optional<FileChoice> chooseFile(TextFileDialog &dialog);
 
     StartMode m_startMode;
     QPushButton *m_a01rdB = nullptr;
