@@ -61,32 +61,22 @@ std::vector<std::size_t> occurrencesToReplace(std::u16string_view text, std::u16
     return matchCase ? exactOccurrences(text, findText) : upperCaseOccurrences(text, findText);
 }
 
-std::size_t replacedLength(std::size_t textLength, std::size_t occurrences, std::size_t findLength,
-                           std::size_t replacementLength)
-{
-    return textLength - occurrences * findLength + occurrences * replacementLength;
-}
-
-void writeReplaced(std::u16string_view text, const std::vector<std::size_t> &positions, std::size_t findLength,
-                   std::u16string_view replacement, char16_t *out)
-{
-    std::size_t copied = 0;
-    for (std::size_t at : positions) {
-        out = std::copy(text.begin() + copied, text.begin() + at, out);
-        out = std::copy(replacement.begin(), replacement.end(), out);
-        copied = at + findLength;
-    }
-    std::copy(text.begin() + copied, text.end(), out);
-}
-
 std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
                                          std::u16string_view replacement, bool matchCase)
 {
     const std::vector<std::size_t> positions = occurrencesToReplace(text, findText, matchCase);
     if (positions.empty())
         return std::nullopt;
-    std::u16string result(replacedLength(text.size(), positions.size(), findText.size(), replacement.size()), u'\0');
-    writeReplaced(text, positions, findText.size(), replacement, result.data());
+    std::u16string result;
+    result.reserve(text.size() - positions.size() * findText.size() + positions.size() * replacement.size());
+    std::size_t copied = 0;
+    for (const std::size_t at : positions) {
+        result.append(text.substr(copied, at - copied));
+        result.append(replacement);
+        copied = at + findText.size();
+    }
+    result.append(text.substr(copied));
     return result;
 }
+
 } // namespace nolva

@@ -16,14 +16,9 @@ namespace nolva {
 std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
                                          std::u16string_view replacement, bool matchCase);
 
-// The same in steps, so that a caller can write the result straight into a
-// string of its own: the occurrences' positions, the result's length, and
-// the result written into `out`, which has room for that length.
+// Where those occurrences start, in order: what an editor replaces as
+// ranges of its own text, each as long as the find text.
 std::vector<std::size_t> occurrencesToReplace(std::u16string_view text, std::u16string_view findText, bool matchCase);
-std::size_t replacedLength(std::size_t textLength, std::size_t occurrences, std::size_t findLength,
-                           std::size_t replacementLength);
-void writeReplaced(std::u16string_view text, const std::vector<std::size_t> &positions, std::size_t findLength,
-                   std::u16string_view replacement, char16_t *out);
 
 // The upper-case form of one code unit, or the code unit itself where its
 // upper case is not one code unit.
