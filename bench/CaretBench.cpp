@@ -2,8 +2,8 @@
 // auto-indent check, in a 5 KB and in a 50 MB document.
 
 #include "BenchSamples.h"
-#include "LoadOrAbort.h"
 #include "core/text/Indentation.h"
+#include "LoadOrAbort.h"
 #include "ui/editor/SlotEditor.h"
 
 #include <QPlainTextEdit>

@@ -3,21 +3,13 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/CoreText.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/SafeFileWrite.h"
 
 #include <QMessageBox>
 
 #include <algorithm>
-
-namespace {
-
-std::u16string_view viewOf(QStringView text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-} // namespace
 
 QString writeFailureMessage(const QString &path, const WriteFailure &failure)
 {
@@ -48,7 +40,7 @@ Result<QString> decodeTextFile(const RawFile &file, nolva::Encoding encoding)
 
 Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::Encoding encoding)
 {
-    const std::string bytes = nolva::textFileContent(viewOf(text), encoding);
+    const std::string bytes = nolva::textFileContent(coreView(text), encoding);
     const WriteResult result = writeFileSafely(path, bytes);
     if (!result)
         return failure(writeFailureMessage(path, result.error()));
@@ -57,7 +49,7 @@ Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::En
 
 bool confirmAnsiSubstitutes(QWidget *parent, QStringView text)
 {
-    const std::u16string_view view = viewOf(text);
+    const std::u16string_view view = coreView(text);
     const std::optional<std::size_t> at = nolva::firstCharacterNotInCp932(view);
     if (!at)
         return true;

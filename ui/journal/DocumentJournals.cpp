@@ -1,9 +1,9 @@
 #include "ui/journal/DocumentJournals.h"
 
+#include "ui/document/DocumentSlot.h"
 #include "ui/journal/JournalRecovery.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
-#include "ui/document/DocumentSlot.h"
 
 #include <QWidget>
 

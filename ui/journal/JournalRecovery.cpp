@@ -2,11 +2,11 @@
 
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/StandardError.h"
+#include "ui/document/DocumentSlot.h"
 #include "ui/files/FileStamp.h"
 #include "ui/files/PosixFile.h"
 #include "ui/journal/JournalStamp.h"
 #include "ui/journal/SlotJournal.h"
-#include "ui/document/DocumentSlot.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "ui/journal/JournalWriter.h"
 
+#include "ui/app/CoreText.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/SystemErrorText.h"
@@ -147,8 +148,7 @@ void JournalWriter::flush(const Files &files)
         if (snapshot.asLoaded) // completed here, off the window's thread
             snapshot = {SlotEditor::textAsTheControlKeeps(snapshot.text), false};
         const QString &text = snapshot.text;
-        const std::string content = nolva::journalBaseContent(
-            header, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+        const std::string content = nolva::journalBaseContent(header, coreView(text));
         const WriteResult written = writeFileSafely(files.base, content);
         if (!written)
             return reportFailure(files.base, written.error().error);

@@ -1,8 +1,8 @@
 #include "ui/journal/SlotJournal.h"
 
+#include "ui/document/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalStamp.h"
-#include "ui/document/DocumentSlot.h"
 
 #include <QDateTime>
 

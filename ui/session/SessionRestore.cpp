@@ -2,10 +2,10 @@
 
 #include "core/session/IoMessages.h"
 #include "core/session/SessionFile.h"
+#include "ui/document/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/TextFileStore.h"
-#include "ui/document/DocumentSlot.h"
 #include "ui/session/EncodingLedgerFile.h"
 #include "ui/session/SessionWindow.h"
 

@@ -4,10 +4,10 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/CoreText.h"
+#include "ui/document/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/TextFileStore.h"
-#include "ui/document/DocumentSlot.h"
 #include "ui/session/EncodingLedgerFile.h"
 #include "ui/session/SessionWindow.h"
 

@@ -3,11 +3,11 @@
 
 #include "SlotOnPage.h"
 #include "TestFiles.h"
-#include "UiTestMain.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/session/SessionRestore.h"
 #include "ui/session/SessionWindow.h"
 #include "ui/session/SessionWriteBack.h"
+#include "UiTestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
