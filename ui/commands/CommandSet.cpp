@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-
 namespace {
 
 // A caption that marks no access key gets the first letter or digit not
