@@ -203,10 +203,10 @@ void TnolvaF::c02htmBClick()
     // request refused at once; an empty box asks for the empty address.
     if (!typed.isEmpty() && !address.isValid())
         return showStandardError(this, WebPage::invalidAddressMessage(typed));
-    QWidget *view = m_webPage->view();
+    const Result<QWidget *> view = m_webPage->view();
     if (!view)
-        return showStandardError(this, m_webPage->viewError());
-    loadInWebView(view, address);
+        return showStandardError(this, view.error());
+    loadInWebView(*view, address);
 }
 
 void TnolvaF::FormCreate()

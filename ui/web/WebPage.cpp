@@ -35,21 +35,27 @@ QString WebPage::invalidAddressMessage(const QString &text)
     return QStringLiteral("\"%1\" は有効なアドレスではありません").arg(text);
 }
 
-QWidget *WebPage::view()
+Result<QWidget *> WebPage::view()
 {
     if (!m_view && m_viewError.isEmpty()) {
-        m_view = createWebView(this, &m_viewError);
-        if (!m_view)
-            return nullptr;
-        m_view->setObjectName(QStringLiteral("WebBrws"));
-        delete m_column->takeAt(1); // the stretch that held the place
-        m_column->addWidget(m_view, 1);
+        const Result<QWidget *> created = createWebView(this);
+        if (!created) {
+            m_viewError = created.error();
+        } else {
+            m_view = *created;
+            m_view->setObjectName(QStringLiteral("WebBrws"));
+            delete m_column->takeAt(1); // the stretch that held the place
+            m_column->addWidget(m_view, 1);
+        }
     }
+    if (!m_view)
+        return failure(m_viewError);
     return m_view;
 }
 
 void WebPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    view();
+    // A failure is shown when the user asks for a page, not on every show.
+    static_cast<void>(view());
 }

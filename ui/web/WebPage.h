@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/app/Result.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -18,12 +20,10 @@ public:
 
     QLineEdit *addressBox() const { return m_c03adE; }
     QPushButton *showButton() const { return m_c02htmB; }
-    // The engine's view, created on first use; nothing when the engine
-    // cannot be loaded.
-    QWidget *view();
+    // The engine's view, created on first use, or why the engine cannot be
+    // loaded (it is not tried again).
+    Result<QWidget *> view();
     bool hasView() const { return m_view != nullptr; }
-    // Why the engine could not be loaded.
-    QString viewError() const { return m_viewError; }
 
     // The address exactly as typed: not trimmed, no scheme added.
     static QUrl addressFromText(const QString &text);

@@ -19,7 +19,7 @@ QStringList libraryCandidates()
 
 } // namespace
 
-QWidget *createWebView(QWidget *parent, QString *error)
+Result<QWidget *> createWebView(QWidget *parent)
 {
     using Factory = QWidget *(*)(QWidget *);
     QStringList reasons;
@@ -31,9 +31,7 @@ QWidget *createWebView(QWidget *parent, QString *error)
             return factory(parent);
         reasons << library.errorString();
     }
-    if (error)
-        *error = reasons.isEmpty() ? QStringLiteral("libnolva_web.so が見つかりません") : reasons.join(u'\n');
-    return nullptr;
+    return failure(reasons.isEmpty() ? QStringLiteral("libnolva_web.so が見つかりません") : reasons.join(u'\n'));
 }
 
 void loadInWebView(QWidget *view, const QUrl &address)

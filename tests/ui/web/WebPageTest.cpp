@@ -56,7 +56,7 @@ private:
     WebPage *web() const { return m_window->webPage(); }
     // The engine's view comes from the library the program loads; it is
     // reached through its properties and signals, as the program does.
-    QWidget *engine() const { return web()->view(); }
+    QWidget *engine() const { return web()->view().value(); }
     QString title() const { return engine()->property("title").toString(); }
     QString url() const { return engine()->property("url").toUrl().toString(); }
 
@@ -74,7 +74,8 @@ private slots:
         QCOMPARE(web()->addressBox()->text(), QStringLiteral("https://www.google.co.jp/search?q="));
         QCOMPARE(web()->addressBox()->width(), 400);
         pages()->setCurrentIndex(2);
-        QVERIFY2(web()->hasView(), qPrintable(web()->viewError()));
+        if (!web()->hasView()) // showing the page tried: view() tells why it failed
+            QFAIL(qPrintable(web()->view().error()));
         QCOMPARE(engine()->objectName(), QStringLiteral("WebBrws"));
         QCOMPARE(engine()->metaObject()->className(), "QWebEngineView");
     }
