@@ -11,6 +11,7 @@ struct LiteralSearch::Compiled {
     pcre2_code *code = nullptr;
     pcre2_match_data *matchData = nullptr;
     bool empty = false;
+    std::size_t findLength = 0;
     ~Compiled()
     {
         pcre2_match_data_free(matchData);
@@ -28,6 +29,7 @@ std::variant<LiteralSearch, PatternError> LiteralSearch::compile(std::u16string_
 {
     auto compiled = std::make_shared<Compiled>();
     compiled->empty = findText.empty();
+    compiled->findLength = findText.size();
     // A literal pattern: no character of the find text means anything.
     // Invalid UTF in the subject (an unpaired surrogate) is no error.
     uint32_t options = PCRE2_LITERAL | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -84,6 +86,11 @@ std::optional<TextMatch> LiteralSearch::findUp(std::u16string_view text, std::si
 bool LiteralSearch::matchesWhole(std::u16string_view text) const
 {
     return match(text, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED).has_value();
+}
+
+std::size_t LiteralSearch::longestMatch() const
+{
+    return 2 * m_compiled->findLength;
 }
 
 } // namespace nolva

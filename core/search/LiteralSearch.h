@@ -43,6 +43,10 @@ public:
     // The whole text is one occurrence.
     bool matchesWhole(std::u16string_view text) const;
 
+    // No occurrence is longer: a caseless match of a character may take
+    // two code units where the find text has one.
+    std::size_t longestMatch() const;
+
 private:
     struct Compiled;
     explicit LiteralSearch(std::shared_ptr<const Compiled> compiled) : m_compiled(std::move(compiled)) {}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/base/Expected.h"
+#include "core/document/TextTree.h"
+#include "core/text/Encoding.h"
+#include "core/text/TextFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace nolva {
+
+// A text file's bytes as a document's text, in one pass: decoded piece by
+// piece, every line break made CR LF and the lines counted on the way, with
+// the same results as decodeTextFile.
+Expected<TextTree, InvalidText> readTextTree(std::string_view fileBytes, Encoding encoding);
+
+// The bytes the program writes for the text (the encoding's byte-order
+// mark, then the text), encoded straight from the pieces it is kept in.
+std::string textFileContent(const TextTree &text, Encoding encoding);
+
+} // namespace nolva

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/document/TextDocument.h"
+#include "core/search/LiteralSearch.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace nolva {
+
+// Find and Replace All over a document's text, with the same results as
+// over the whole text in one string, but without that copy: the text is
+// read in windows of a fixed size, each with enough of what follows it to
+// hold any occurrence that starts in it.
+
+std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, std::size_t from);
+std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, std::size_t before);
+std::vector<std::size_t> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase);
+
+// Every occurrence replaced as one group the user can undo; false when
+// nothing changed.
+bool replaceAll(TextDocument &document, std::u16string_view findText, std::u16string_view replacement,
+                bool matchCase);
+
+} // namespace nolva

@@ -1,0 +1,140 @@
+#include "core/document/TextDocument.h"
+
+namespace nolva {
+
+void TextDocument::load(TextTree text)
+{
+    m_text = std::move(text);
+    clearHistory();
+}
+
+TextChange TextDocument::replace(std::size_t position, std::size_t length, std::u16string_view text)
+{
+    std::vector<Edit> edits{{position, m_text.text(position, length), std::u16string(text)}};
+    const TextChange change = apply(edits).front();
+    remember({std::move(edits), false});
+    return change;
+}
+
+TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16string_view text)
+{
+    if (m_typing && length == 0) {
+        Edit &run = m_undo.back().edits.front();
+        if (position == run.position + run.inserted.size()) {
+            m_text.insert(position, text);
+            run.inserted += text;
+            return {position, 0, text.size()};
+        }
+    }
+    const TextChange change = replace(position, length, text);
+    m_undo.back().typed = true;
+    m_typing = true;
+    return change;
+}
+
+bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement)
+{
+    std::vector<Edit> edits;
+    for (const Range &range : ranges) {
+        std::u16string removed = m_text.text(range.position, range.length);
+        if (removed != replacement)
+            edits.push_back({range.position, std::move(removed), std::u16string(replacement)});
+    }
+    if (edits.empty())
+        return false;
+    apply(edits);
+    remember({std::move(edits), false});
+    return true;
+}
+
+std::vector<TextChange> TextDocument::undo()
+{
+    if (m_undo.empty())
+        return {};
+    m_typing = false;
+    Group group = std::move(m_undo.back());
+    m_undo.pop_back();
+    std::vector<TextChange> changes = apply(reversed(group.edits));
+    m_redo.push_back(std::move(group));
+    return changes;
+}
+
+std::vector<TextChange> TextDocument::redo()
+{
+    if (m_redo.empty())
+        return {};
+    m_typing = false;
+    Group group = std::move(m_redo.back());
+    m_redo.pop_back();
+    std::vector<TextChange> changes = apply(group.edits);
+    m_undo.push_back(std::move(group));
+    return changes;
+}
+
+void TextDocument::clearHistory()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_typing = false;
+}
+
+void TextDocument::remember(Group group)
+{
+    m_undo.push_back(std::move(group));
+    m_redo.clear();
+    m_typing = false;
+}
+
+std::vector<TextDocument::Edit> TextDocument::reversed(const std::vector<Edit> &edits)
+{
+    std::vector<Edit> back;
+    back.reserve(edits.size());
+    std::ptrdiff_t shift = 0; // how far the edits before moved the text
+    for (const Edit &edit : edits) {
+        back.push_back({edit.position + static_cast<std::size_t>(shift), edit.inserted, edit.removed});
+        shift += static_cast<std::ptrdiff_t>(edit.inserted.size()) - static_cast<std::ptrdiff_t>(edit.removed.size());
+    }
+    return back;
+}
+
+std::vector<TextChange> TextDocument::apply(const std::vector<Edit> &edits)
+{
+    // An edit in the tree costs about a leaf's copy; past one edit per leaf
+    // of text, building the text anew in one pass is cheaper.
+    if (edits.size() > 1 && edits.size() * TextTree::maxLeaf > m_text.length())
+        return rebuildWith(edits);
+    std::vector<TextChange> changes;
+    changes.reserve(edits.size());
+    std::size_t shift = 0; // added to each position, modulo the size type
+    for (const Edit &edit : edits) {
+        const std::size_t position = edit.position + shift;
+        m_text.erase(position, edit.removed.size());
+        m_text.insert(position, edit.inserted);
+        changes.push_back({position, edit.removed.size(), edit.inserted.size()});
+        shift += edit.inserted.size() - edit.removed.size();
+    }
+    return changes;
+}
+
+// The same edits made by copying the text once into a new tree. Rows set
+// on its lines are dropped: after so many edits the view measures anew.
+std::vector<TextChange> TextDocument::rebuildWith(const std::vector<Edit> &edits)
+{
+    TextTree::Builder builder;
+    const auto append = [&builder](std::u16string_view chunk) { builder.append(chunk); };
+    std::vector<TextChange> changes;
+    changes.reserve(edits.size());
+    std::size_t copied = 0, shift = 0;
+    for (const Edit &edit : edits) {
+        m_text.forEachChunk(copied, edit.position - copied, append);
+        builder.append(edit.inserted);
+        copied = edit.position + edit.removed.size();
+        changes.push_back({edit.position + shift, edit.removed.size(), edit.inserted.size()});
+        shift += edit.inserted.size() - edit.removed.size();
+    }
+    m_text.forEachChunk(copied, m_text.length() - copied, append);
+    m_text = builder.finish();
+    return changes;
+}
+
+} // namespace nolva

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/document/TextTree.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolva {
+
+// What one edit did to the text, for a view to follow: at `position`,
+// `removed` code units gave way to `added`.
+struct TextChange {
+    std::size_t position;
+    std::size_t removed;
+    std::size_t added;
+    bool operator==(const TextChange &) const = default;
+};
+
+// A text with the history of its edits. Every edit belongs to a group that
+// undo takes back whole: a run of typing, a paste, a Replace All, a date
+// stamp. Loading a text starts a new history.
+class TextDocument
+{
+public:
+    const TextTree &text() const { return m_text; }
+
+    void load(TextTree text);
+
+    // One group of its own: [position, position + length) becomes `text`.
+    TextChange replace(std::size_t position, std::size_t length, std::u16string_view text);
+    // A typed character: joins the group of the characters typed just
+    // before it, while it follows them with nothing selected.
+    TextChange type(std::size_t position, std::size_t length, std::u16string_view text);
+
+    // Each range (in order, apart) replaced by the same text, as one group;
+    // ranges that hold the text already are left alone. False when nothing
+    // changed, and then the history is as it was.
+    struct Range {
+        std::size_t position;
+        std::size_t length;
+    };
+    bool replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    // The changes made, in the order they were made; none when there was
+    // nothing to undo or redo.
+    std::vector<TextChange> undo();
+    std::vector<TextChange> redo();
+    void clearHistory();
+
+private:
+    // At `position` (counted in the text as it was before its group),
+    // `removed` gave way to `inserted`.
+    struct Edit {
+        std::size_t position;
+        std::u16string removed;
+        std::u16string inserted;
+    };
+    struct Group {
+        std::vector<Edit> edits; // in order, apart
+        bool typed = false;
+    };
+
+    std::vector<TextChange> apply(const std::vector<Edit> &edits);
+    std::vector<TextChange> rebuildWith(const std::vector<Edit> &edits);
+    static std::vector<Edit> reversed(const std::vector<Edit> &edits);
+    void remember(Group group);
+
+    TextTree m_text;
+    std::vector<Group> m_undo;
+    std::vector<Group> m_redo;
+    bool m_typing = false; // the last group is a run of typing still open
+};
+
+} // namespace nolva

@@ -1,0 +1,585 @@
+#include "core/document/TextTree.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iterator>
+#include <numeric>
+
+namespace nolva {
+
+// Leaves keep their break offsets in 16 bits: maxLeaf must stay below 2^16.
+static_assert(TextTree::maxLeaf < 0x10000);
+
+struct TextTree::Node {
+    bool leaf = true;
+    // A leaf: its text, where its LFs are, and the rows of the line each
+    // starts (empty while all are 1: most documents never wrap).
+    std::u16string text;
+    std::vector<std::uint16_t> breaks;
+    std::vector<std::uint32_t> rows;
+    // Any other node: its children, each with its sums, so that a walk down
+    // reads one contiguous array per level.
+    std::vector<Child> children;
+};
+
+namespace {
+
+using Node = TextTree::Node;
+using Child = TextTree::Child;
+
+// Wide enough that a 100 MB text is four levels deep, narrow enough that
+// a parent's array of sums stays within a few cache lines.
+constexpr std::size_t maxChildren = 32;
+// A leaf or a parent this far below its maximum merges with a neighbour.
+constexpr std::size_t smallLeaf = TextTree::maxLeaf / 4;
+constexpr std::size_t fewChildren = maxChildren / 4;
+
+std::uint32_t rowsAt(const Node &leaf, std::size_t index)
+{
+    return leaf.rows.empty() ? 1 : leaf.rows[index];
+}
+
+void giveRowsToEveryBreak(Node &leaf)
+{
+    if (leaf.rows.empty())
+        leaf.rows.assign(leaf.breaks.size(), 1);
+}
+
+void summarise(Child &child)
+{
+    const Node &node = *child.node;
+    if (node.leaf) {
+        child.length = node.text.size();
+        child.breaks = node.breaks.size();
+        child.rows = node.rows.empty() ? node.breaks.size()
+                                       : std::accumulate(node.rows.begin(), node.rows.end(), std::uint64_t{0});
+        return;
+    }
+    child.length = child.breaks = 0;
+    child.rows = 0;
+    for (const Child &grandChild : node.children) {
+        child.length += grandChild.length;
+        child.breaks += grandChild.breaks;
+        child.rows += grandChild.rows;
+    }
+}
+
+Child childOf(std::unique_ptr<Node> node)
+{
+    Child child;
+    child.node = std::move(node);
+    summarise(child);
+    return child;
+}
+
+void appendBreaks(std::u16string_view text, std::size_t offset, std::vector<std::uint16_t> &breaks)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n')
+            breaks.push_back(static_cast<std::uint16_t>(offset + i));
+}
+
+// The text cut into leaves of about equal size; `rows` (one per LF of the
+// text) is null where every line has 1 row.
+std::vector<Child> leavesOf(std::u16string_view text, const std::vector<std::uint32_t> *rows)
+{
+    const std::size_t count = std::max<std::size_t>(1, (text.size() + TextTree::maxLeaf - 1) / TextTree::maxLeaf);
+    std::vector<Child> leaves;
+    leaves.reserve(count);
+    std::size_t done = 0, breaksDone = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t size = text.size() / count + (i < text.size() % count ? 1 : 0);
+        auto leaf = std::make_unique<Node>();
+        leaf->text.assign(text.substr(done, size));
+        appendBreaks(leaf->text, 0, leaf->breaks);
+        if (rows)
+            leaf->rows.assign(rows->begin() + static_cast<std::ptrdiff_t>(breaksDone),
+                              rows->begin() + static_cast<std::ptrdiff_t>(breaksDone + leaf->breaks.size()));
+        breaksDone += leaf->breaks.size();
+        done += size;
+        leaves.push_back(childOf(std::move(leaf)));
+    }
+    return leaves;
+}
+
+// Inserts into a leaf; a leaf that grows too big keeps the first part and
+// returns the rest as new leaves to follow it.
+std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string_view text)
+{
+    const auto firstMoved = std::lower_bound(leaf.breaks.begin(), leaf.breaks.end(), offset);
+    const auto before = static_cast<std::size_t>(firstMoved - leaf.breaks.begin());
+    std::vector<std::uint16_t> added;
+    if (leaf.text.size() + text.size() <= TextTree::maxLeaf) {
+        appendBreaks(text, offset, added);
+        for (auto moved = firstMoved; moved != leaf.breaks.end(); ++moved)
+            *moved = static_cast<std::uint16_t>(*moved + text.size());
+        leaf.breaks.insert(leaf.breaks.begin() + static_cast<std::ptrdiff_t>(before), added.begin(), added.end());
+        if (!leaf.rows.empty())
+            leaf.rows.insert(leaf.rows.begin() + static_cast<std::ptrdiff_t>(before), added.size(), 1);
+        leaf.text.insert(offset, text);
+        return {};
+    }
+    std::u16string whole;
+    whole.reserve(leaf.text.size() + text.size());
+    whole.append(leaf.text, 0, offset).append(text).append(leaf.text, offset);
+    std::vector<std::uint32_t> rows;
+    if (!leaf.rows.empty()) {
+        appendBreaks(text, 0, added);
+        rows = leaf.rows;
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(before), added.size(), 1);
+    }
+    std::vector<Child> leaves = leavesOf(whole, leaf.rows.empty() ? nullptr : &rows);
+    leaf = std::move(*leaves.front().node);
+    leaves.erase(leaves.begin());
+    return leaves;
+}
+
+void eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
+{
+    const auto first = std::lower_bound(leaf.breaks.begin(), leaf.breaks.end(), offset);
+    const auto last = std::lower_bound(first, leaf.breaks.end(), offset + length);
+    for (auto moved = last; moved != leaf.breaks.end(); ++moved)
+        *moved = static_cast<std::uint16_t>(*moved - length);
+    if (!leaf.rows.empty())
+        leaf.rows.erase(leaf.rows.begin() + (first - leaf.breaks.begin()),
+                        leaf.rows.begin() + (last - leaf.breaks.begin()));
+    leaf.breaks.erase(first, last);
+    leaf.text.erase(offset, length);
+}
+
+// A parent with too many children keeps the first group and returns the
+// others as new parents to follow it.
+std::vector<Child> splitChildren(Node &parent)
+{
+    const std::size_t total = parent.children.size();
+    const std::size_t groups = (total + maxChildren - 1) / maxChildren;
+    std::vector<Child> siblings;
+    std::vector<Child> all = std::move(parent.children);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < groups; ++i) {
+        const std::size_t size = total / groups + (i < total % groups ? 1 : 0);
+        std::vector<Child> group(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(done)),
+                                 std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(done + size)));
+        done += size;
+        if (i == 0) {
+            parent.children = std::move(group);
+            continue;
+        }
+        auto node = std::make_unique<Node>();
+        node->leaf = false;
+        node->children = std::move(group);
+        siblings.push_back(childOf(std::move(node)));
+    }
+    return siblings;
+}
+
+std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string_view text)
+{
+    Node &node = *child.node;
+    std::vector<Child> siblings;
+    if (node.leaf) {
+        siblings = insertIntoLeaf(node, position, text);
+    } else {
+        std::size_t i = 0;
+        while (i + 1 < node.children.size() && position > node.children[i].length)
+            position -= node.children[i++].length;
+        std::vector<Child> added = insertInto(node.children[i], position, text);
+        node.children.insert(node.children.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        if (node.children.size() > maxChildren)
+            siblings = splitChildren(node);
+    }
+    summarise(child);
+    return siblings;
+}
+
+bool shouldMerge(const Child &left, const Child &right)
+{
+    if (left.node->leaf)
+        return left.length + right.length <= TextTree::maxLeaf && std::min(left.length, right.length) < smallLeaf;
+    const std::size_t a = left.node->children.size(), b = right.node->children.size();
+    return a + b <= maxChildren && std::min(a, b) < fewChildren;
+}
+
+void merge(Child &left, Child &right)
+{
+    Node &into = *left.node;
+    Node &from = *right.node;
+    if (into.leaf) {
+        if (!into.rows.empty() || !from.rows.empty()) {
+            giveRowsToEveryBreak(into);
+            giveRowsToEveryBreak(from);
+            into.rows.insert(into.rows.end(), from.rows.begin(), from.rows.end());
+        }
+        for (const std::uint16_t at : from.breaks)
+            into.breaks.push_back(static_cast<std::uint16_t>(at + into.text.size()));
+        into.text += from.text;
+    } else {
+        into.children.insert(into.children.end(), std::make_move_iterator(from.children.begin()),
+                             std::make_move_iterator(from.children.end()));
+    }
+    summarise(left);
+}
+
+// Deletes can leave many small nodes behind; neighbours that fit together
+// become one, so the tree stays as shallow as its text needs.
+void mergeSmallChildren(Node &parent)
+{
+    for (std::size_t i = 0; i + 1 < parent.children.size();) {
+        if (shouldMerge(parent.children[i], parent.children[i + 1])) {
+            merge(parent.children[i], parent.children[i + 1]);
+            parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Erases [position, position + length) from a child that holds more.
+void eraseFrom(Child &child, std::size_t position, std::size_t length)
+{
+    Node &node = *child.node;
+    if (node.leaf) {
+        eraseFromLeaf(node, position, length);
+        summarise(child);
+        return;
+    }
+    for (std::size_t i = 0; i < node.children.size() && length > 0;) {
+        Child &grandChild = node.children[i];
+        if (position >= grandChild.length) {
+            position -= grandChild.length;
+            ++i;
+            continue;
+        }
+        const std::size_t taken = std::min(length, grandChild.length - position);
+        length -= taken;
+        if (position == 0 && taken == grandChild.length) {
+            node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        eraseFrom(grandChild, position, taken);
+        position = 0;
+        ++i;
+    }
+    mergeSmallChildren(node);
+    summarise(child);
+}
+
+void copyFrom(const Child &child, std::size_t position, std::size_t length,
+              const std::function<void(std::u16string_view)> &visit)
+{
+    const Node &node = *child.node;
+    if (node.leaf) {
+        visit(std::u16string_view(node.text).substr(position, length));
+        return;
+    }
+    for (const Child &grandChild : node.children) {
+        if (length == 0)
+            return;
+        if (position >= grandChild.length) {
+            position -= grandChild.length;
+            continue;
+        }
+        const std::size_t taken = std::min(length, grandChild.length - position);
+        copyFrom(grandChild, position, taken, visit);
+        length -= taken;
+        position = 0;
+    }
+}
+
+// Sets the rows of the line that the break `index` starts; returns the
+// change to the sums above.
+std::int64_t setRowsIn(Child &child, std::size_t index, std::uint32_t rows)
+{
+    Node &node = *child.node;
+    std::int64_t change = 0;
+    if (node.leaf) {
+        giveRowsToEveryBreak(node);
+        change = std::int64_t{rows} - std::int64_t{node.rows[index]};
+        node.rows[index] = rows;
+    } else {
+        std::size_t i = 0;
+        while (index >= node.children[i].breaks)
+            index -= node.children[i++].breaks;
+        change = setRowsIn(node.children[i], index, rows);
+    }
+    child.rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(child.rows) + change);
+    return change;
+}
+
+} // namespace
+
+TextTree::TextTree()
+{
+    m_root.node = std::make_unique<Node>();
+}
+
+TextTree::~TextTree() = default;
+TextTree::TextTree(TextTree &&) noexcept = default;
+TextTree &TextTree::operator=(TextTree &&) noexcept = default;
+
+TextTree TextTree::fromText(std::u16string_view text)
+{
+    Builder builder;
+    builder.append(text);
+    return builder.finish();
+}
+
+std::size_t TextTree::length() const
+{
+    return m_root.length;
+}
+
+std::size_t TextTree::lineCount() const
+{
+    return m_root.breaks + 1;
+}
+
+std::size_t TextTree::lineOfPosition(std::size_t position) const
+{
+    position = std::min(position, length());
+    std::size_t line = 0;
+    const Node *node = m_root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (i + 1 < node->children.size() && position >= node->children[i].length) {
+            position -= node->children[i].length;
+            line += node->children[i++].breaks;
+        }
+        node = node->children[i].node.get();
+    }
+    return line + static_cast<std::size_t>(std::lower_bound(node->breaks.begin(), node->breaks.end(), position) -
+                                           node->breaks.begin());
+}
+
+std::size_t TextTree::lineStart(std::size_t line) const
+{
+    if (line == 0)
+        return 0;
+    if (line >= lineCount())
+        return length();
+    std::size_t index = line - 1; // of the break that starts it
+    std::size_t position = 0;
+    const Node *node = m_root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (index >= node->children[i].breaks) {
+            index -= node->children[i].breaks;
+            position += node->children[i++].length;
+        }
+        node = node->children[i].node.get();
+    }
+    return position + node->breaks[index] + 1;
+}
+
+std::size_t TextTree::lineEnd(std::size_t line) const
+{
+    if (line + 1 >= lineCount())
+        return length();
+    const std::size_t lineFeed = lineStart(line + 1) - 1;
+    return lineFeed > lineStart(line) && at(lineFeed - 1) == u'\r' ? lineFeed - 1 : lineFeed;
+}
+
+char16_t TextTree::at(std::size_t position) const
+{
+    const Node *node = m_root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (position >= node->children[i].length)
+            position -= node->children[i++].length;
+        node = node->children[i].node.get();
+    }
+    return node->text[position];
+}
+
+std::u16string TextTree::text() const
+{
+    return text(0, length());
+}
+
+std::u16string TextTree::text(std::size_t position, std::size_t length) const
+{
+    std::u16string result(length, u'\0');
+    copy(position, length, result.data());
+    return result;
+}
+
+void TextTree::copy(std::size_t position, std::size_t length, char16_t *out) const
+{
+    forEachChunk(position, length, [&out](std::u16string_view chunk) {
+        std::copy(chunk.begin(), chunk.end(), out);
+        out += chunk.size();
+    });
+}
+
+void TextTree::forEachChunk(std::size_t position, std::size_t length,
+                            const std::function<void(std::u16string_view)> &visit) const
+{
+    assert(position + length <= this->length());
+    if (length > 0)
+        copyFrom(m_root, position, length, visit);
+}
+
+void TextTree::insert(std::size_t position, std::u16string_view text)
+{
+    assert(position <= length());
+    if (text.empty())
+        return;
+    std::vector<Child> siblings = insertInto(m_root, position, text);
+    while (!siblings.empty()) { // the root split: one level more
+        auto root = std::make_unique<Node>();
+        root->leaf = false;
+        root->children.push_back(std::move(m_root));
+        root->children.insert(root->children.end(), std::make_move_iterator(siblings.begin()),
+                              std::make_move_iterator(siblings.end()));
+        siblings = root->children.size() > maxChildren ? splitChildren(*root) : std::vector<Child>{};
+        m_root = childOf(std::move(root));
+    }
+}
+
+void TextTree::erase(std::size_t position, std::size_t length)
+{
+    assert(position + length <= this->length());
+    if (length == 0)
+        return;
+    if (position == 0 && length == this->length()) {
+        const std::uint32_t firstLineRows = m_firstLineRows;
+        *this = TextTree();
+        m_firstLineRows = firstLineRows;
+        return;
+    }
+    eraseFrom(m_root, position, length);
+    while (!m_root.node->leaf && m_root.node->children.size() == 1) {
+        Child only = std::move(m_root.node->children.front());
+        m_root = std::move(only);
+    }
+}
+
+std::uint32_t TextTree::rows(std::size_t line) const
+{
+    if (line == 0)
+        return m_firstLineRows;
+    std::size_t index = line - 1;
+    const Node *node = m_root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (index >= node->children[i].breaks)
+            index -= node->children[i++].breaks;
+        node = node->children[i].node.get();
+    }
+    return rowsAt(*node, index);
+}
+
+void TextTree::setRows(std::size_t line, std::uint32_t rows)
+{
+    if (line == 0)
+        m_firstLineRows = rows;
+    else
+        setRowsIn(m_root, line - 1, rows);
+}
+
+std::uint64_t TextTree::rowsBefore(std::size_t line) const
+{
+    if (line == 0)
+        return 0;
+    std::uint64_t sum = m_firstLineRows;
+    std::size_t index = line - 1; // breaks whose lines come before
+    const Node *node = m_root.node.get();
+    while (!node->leaf && index > 0) {
+        std::size_t i = 0;
+        while (i < node->children.size() && index >= node->children[i].breaks) {
+            index -= node->children[i].breaks;
+            sum += node->children[i++].rows;
+        }
+        if (i == node->children.size())
+            return sum;
+        node = node->children[i].node.get();
+    }
+    if (node->leaf)
+        for (std::size_t i = 0; i < index; ++i)
+            sum += rowsAt(*node, i);
+    return sum;
+}
+
+std::uint64_t TextTree::totalRows() const
+{
+    return m_firstLineRows + m_root.rows;
+}
+
+std::size_t TextTree::lineAtRow(std::uint64_t row) const
+{
+    if (row < m_firstLineRows)
+        return 0;
+    if (row >= totalRows())
+        return lineCount() - 1;
+    row -= m_firstLineRows;
+    std::size_t line = 1;
+    const Node *node = m_root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (row >= node->children[i].rows) {
+            row -= node->children[i].rows;
+            line += node->children[i++].breaks;
+        }
+        node = node->children[i].node.get();
+    }
+    for (std::size_t i = 0;; ++i) {
+        if (row < rowsAt(*node, i))
+            return line + i;
+        row -= rowsAt(*node, i);
+    }
+}
+
+struct TextTree::Builder::Levels {
+    std::vector<Child> leaves;
+    std::unique_ptr<Node> leaf;
+};
+
+TextTree::Builder::Builder() : m_levels(std::make_unique<Levels>()) {}
+TextTree::Builder::~Builder() = default;
+
+void TextTree::Builder::append(std::u16string_view text)
+{
+    while (!text.empty()) {
+        if (!m_levels->leaf) {
+            m_levels->leaf = std::make_unique<Node>();
+            m_levels->leaf->text.reserve(maxLeaf);
+        }
+        Node &leaf = *m_levels->leaf;
+        const std::size_t taken = std::min(text.size(), maxLeaf - leaf.text.size());
+        appendBreaks(text.substr(0, taken), leaf.text.size(), leaf.breaks);
+        leaf.text.append(text.substr(0, taken));
+        text.remove_prefix(taken);
+        if (leaf.text.size() == maxLeaf)
+            m_levels->leaves.push_back(childOf(std::move(m_levels->leaf)));
+    }
+}
+
+TextTree TextTree::Builder::finish()
+{
+    std::vector<Child> level = std::move(m_levels->leaves);
+    if (m_levels->leaf) {
+        m_levels->leaf->text.shrink_to_fit();
+        level.push_back(childOf(std::move(m_levels->leaf)));
+    }
+    TextTree tree;
+    if (level.empty())
+        return tree;
+    while (level.size() > 1) {
+        std::vector<Child> parents;
+        parents.reserve(level.size() / maxChildren + 1);
+        for (std::size_t i = 0; i < level.size(); i += maxChildren) {
+            auto parent = std::make_unique<Node>();
+            parent->leaf = false;
+            const std::size_t end = std::min(level.size(), i + maxChildren);
+            parent->children.assign(std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(i)),
+                                    std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(end)));
+            parents.push_back(childOf(std::move(parent)));
+        }
+        level = std::move(parents);
+    }
+    tree.m_root = std::move(level.front());
+    return tree;
+}
+
+} // namespace nolva

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolva {
+
+// A document's text: UTF-16 code units in chunks of at most maxLeaf, the
+// leaves of a B+ tree. Every parent keeps, for each child, its length, its
+// line breaks and the sum of its lines' rows, so a position, a line and a
+// row are each found in a walk from the root: logarithmic in the text.
+//
+// A line ends at an LF; the CR before it belongs to the break. The program
+// keeps every break as CR LF, so that a text position is an index into the
+// text; a lone CR or LF here is the caller's doing and is counted the same.
+//
+// Rows: a number per line that the view keeps here (how many display rows
+// a line takes while wrapping), 1 for a line nobody has set. A line's rows
+// stay with the break that starts it, so an edit keeps the rows of every
+// line it does not split or join.
+class TextTree
+{
+public:
+    static constexpr std::size_t maxLeaf = 4096;
+
+    TextTree();
+    ~TextTree();
+    TextTree(TextTree &&) noexcept;
+    TextTree &operator=(TextTree &&) noexcept;
+
+    static TextTree fromText(std::u16string_view text);
+
+    std::size_t length() const;
+    std::size_t lineCount() const; // one more than its line breaks
+    std::size_t lineOfPosition(std::size_t position) const;
+    std::size_t lineStart(std::size_t line) const;
+    std::size_t lineEnd(std::size_t line) const; // where its break starts, or the length
+    char16_t at(std::size_t position) const;
+
+    std::u16string text() const;
+    std::u16string text(std::size_t position, std::size_t length) const;
+    void copy(std::size_t position, std::size_t length, char16_t *out) const;
+    // The text of [position, position + length) in the pieces it is kept in.
+    void forEachChunk(std::size_t position, std::size_t length,
+                      const std::function<void(std::u16string_view)> &visit) const;
+
+    void insert(std::size_t position, std::u16string_view text);
+    void erase(std::size_t position, std::size_t length);
+
+    std::uint32_t rows(std::size_t line) const;
+    void setRows(std::size_t line, std::uint32_t rows);
+    std::uint64_t rowsBefore(std::size_t line) const;
+    std::uint64_t totalRows() const;
+    // The line whose rows hold `row`; the last line for a row past them all.
+    std::size_t lineAtRow(std::uint64_t row) const;
+
+    // Builds a tree from text handed over in pieces, in one pass: full
+    // leaves, then the levels above them.
+    class Builder
+    {
+    public:
+        Builder();
+        ~Builder();
+        void append(std::u16string_view text);
+        TextTree finish();
+
+    private:
+        struct Levels;
+        std::unique_ptr<Levels> m_levels;
+    };
+
+    struct Node;
+    // A child as its parent keeps it: the node and what it sums up.
+    struct Child {
+        std::size_t length = 0;
+        std::size_t breaks = 0;
+        std::uint64_t rows = 0; // of the lines its breaks start
+        std::unique_ptr<Node> node;
+    };
+
+private:
+    Child m_root;
+    std::uint32_t m_firstLineRows = 1; // line 0 has no break to keep them
+};
+
+} // namespace nolva

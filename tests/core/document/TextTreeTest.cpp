@@ -1,0 +1,120 @@
+#include "core/document/TextTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using nolva::TextTree;
+
+namespace {
+
+std::size_t linesBefore(const std::u16string &text, std::size_t position)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
+}
+
+// Every position's line and every line's start, against the string.
+void expectSameLines(const TextTree &tree, const std::u16string &text)
+{
+    ASSERT_EQ(tree.text(), text);
+    ASSERT_EQ(tree.lineCount(), linesBefore(text, text.size()) + 1);
+    std::size_t line = 0;
+    for (std::size_t position = 0; position <= text.size(); ++position) {
+        ASSERT_EQ(tree.lineOfPosition(position), line) << position;
+        if (position == 0 || text[position - 1] == u'\n') {
+            ASSERT_EQ(tree.lineStart(line), position) << line;
+        }
+        if (position < text.size() && text[position] == u'\n')
+            ++line;
+    }
+}
+
+} // namespace
+
+TEST(TextTree, PositionsCountEveryBreakAsTwo)
+{
+    const TextTree tree = TextTree::fromText(u"ab\r\ncd");
+    EXPECT_EQ(tree.lineCount(), 2u);
+    EXPECT_EQ(tree.lineOfPosition(3), 0u); // between CR and LF
+    EXPECT_EQ(tree.lineOfPosition(4), 1u);
+    EXPECT_EQ(tree.lineStart(1), 4u);
+    EXPECT_EQ(tree.lineEnd(0), 2u);
+    EXPECT_EQ(tree.lineEnd(1), 6u);
+}
+
+TEST(TextTree, OtherSeparatorsAreOrdinaryCharacters)
+{
+    const std::u16string text = u"a\u2028b\u2029c\u0085d\uFDD0e\uFDD1f";
+    const TextTree tree = TextTree::fromText(text + u'\0' + u"\x0B\x0C");
+    EXPECT_EQ(tree.lineCount(), 1u);
+    EXPECT_EQ(tree.length(), text.size() + 3);
+}
+
+TEST(TextTree, EmptyTextHasOneEmptyLine)
+{
+    TextTree tree;
+    EXPECT_EQ(tree.lineCount(), 1u);
+    EXPECT_EQ(tree.lineEnd(0), 0u);
+    tree.insert(0, u"x\r\n");
+    tree.erase(0, 3);
+    EXPECT_EQ(tree.length(), 0u);
+    EXPECT_EQ(tree.lineCount(), 1u);
+}
+
+// Random edits of all sizes on a text of many leaves, some spanning many;
+// after each, the same text and lines as a plain string.
+TEST(TextTree, EditsKeepTheLineIndexOfAPlainString)
+{
+    std::mt19937 random(17);
+    std::u16string text;
+    for (int i = 0; i < 30000; ++i)
+        text += (i % 37 == 0) ? u"\r\n" : u"x";
+    TextTree tree = TextTree::fromText(text);
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t position = random() % (text.size() + 1);
+        if (random() % 2) {
+            const std::size_t length = random() % 3 == 0 ? random() % 20000 : random() % 5;
+            std::u16string added(length, u'y');
+            for (std::size_t k = 0; k < length; k += 1 + random() % 50)
+                added[k] = u'\n';
+            text.insert(position, added);
+            tree.insert(position, added);
+        } else {
+            const std::size_t length = std::min(text.size() - position,
+                                                random() % 3 == 0 ? std::size_t(random() % 20000) : std::size_t(random() % 5));
+            text.erase(position, length);
+            tree.erase(position, length);
+        }
+        ASSERT_EQ(tree.length(), text.size());
+        const std::size_t probe = random() % (text.size() + 1);
+        ASSERT_EQ(tree.lineOfPosition(probe), linesBefore(text, probe)) << step;
+    }
+    expectSameLines(tree, text);
+}
+
+TEST(TextTree, RowsStayWithTheirLinesAndSumInOrder)
+{
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"line\r\n";
+    TextTree tree = TextTree::fromText(text);
+    for (std::size_t line = 0; line < tree.lineCount(); line += 7)
+        tree.setRows(line, 3);
+    const auto expectedBefore = [](std::size_t line) { return line + 2 * ((line + 6) / 7); };
+    EXPECT_EQ(tree.rowsBefore(15000), expectedBefore(15000));
+    EXPECT_EQ(tree.totalRows(), expectedBefore(tree.lineCount()));
+    EXPECT_EQ(tree.lineAtRow(expectedBefore(14000) + 2), 14000u); // 14000 is a multiple of 7
+    EXPECT_EQ(tree.lineAtRow(tree.totalRows()), tree.lineCount() - 1);
+
+    // A new line in front moves every line down and keeps its rows.
+    tree.insert(0, u"new\r\n");
+    EXPECT_EQ(tree.rows(14001), 3u);
+    EXPECT_EQ(tree.rows(0), 3u); // the first line keeps its rows, and
+    EXPECT_EQ(tree.rows(1), 1u); // the line the new break starts has 1
+    // Joining two lines keeps the first one's rows.
+    const std::size_t breakAt = tree.lineEnd(14001);
+    tree.erase(breakAt, 2);
+    EXPECT_EQ(tree.rows(14001), 3u);
+    EXPECT_EQ(tree.rows(14002), 1u);
+}

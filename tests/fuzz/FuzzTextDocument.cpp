@@ -1,0 +1,223 @@
+// The document against a plain string: random edits, typing, undo, redo,
+// loads, Replace All, line and row queries and searches, and after each
+// step the same text, the same lines and the same answers.
+
+#include "core/document/DocumentSearch.h"
+#include "core/document/TextDocument.h"
+#include "core/search/LiteralSearch.h"
+#include "core/search/ReplaceAll.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Reads the fuzzer's bytes as numbers; zeros once they run out.
+class Input
+{
+public:
+    Input(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    bool empty() const { return m_at >= m_size; }
+    unsigned byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::size_t upTo(std::size_t limit) // 0 .. limit
+    {
+        const std::size_t value = byte() | byte() << 8 | byte() << 16;
+        return limit == 0 ? 0 : value % (limit + 1);
+    }
+    // Short texts from pieces that matter here: breaks of every kind, case
+    // pairs, a surrogate pair and a lone half; now and then a long run that
+    // fills several leaves.
+    std::u16string text()
+    {
+        static const std::u16string_view pieces[] = {u"a", u"A", u"\r\n", u"\r", u"\n", u"\u00DF", u"k", u"\u212A",
+                                                     u"\U0001F600", u"\xD83D", u"\u2029", u"ab", u"\r\n\r\n"};
+        const unsigned count = byte();
+        if (count >= 250)
+            return std::u16string(upTo(40000), u"xa\n"[count % 3]);
+        std::u16string result;
+        for (unsigned i = 0; i < count % 8; ++i)
+            result += pieces[byte() % std::size(pieces)];
+        return result;
+    }
+
+private:
+    const std::uint8_t *m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+// The document as a string, its history as whole texts.
+struct Model {
+    std::u16string text;
+    std::vector<std::u16string> undo, redo;
+    bool typing = false;
+    std::size_t typedEnd = 0;
+
+    void remember(const std::u16string &before)
+    {
+        undo.push_back(before);
+        redo.clear();
+        typing = false;
+    }
+};
+
+std::size_t modelLineStart(const std::u16string &text, std::size_t line)
+{
+    std::size_t position = 0;
+    for (std::size_t k = 0; k < line; ++k)
+        position = text.find(u'\n', position) + 1;
+    return position;
+}
+
+void checkLines(const nolva::TextTree &tree, const std::u16string &text, Input &input)
+{
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    check(tree.length() == text.size() && tree.lineCount() == lines);
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t position = input.upTo(text.size());
+        const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
+        check(tree.lineOfPosition(position) == line);
+        const std::size_t start = modelLineStart(text, line);
+        check(tree.lineStart(line) == start);
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        else if (end > start && text[end - 1] == u'\r')
+            --end;
+        check(tree.lineEnd(line) == end);
+        if (position < text.size())
+            check(tree.at(position) == text[position]);
+    }
+}
+
+void checkRows(nolva::TextTree &tree, Input &input)
+{
+    const std::size_t lines = tree.lineCount();
+    for (int k = 0; k < 2; ++k)
+        tree.setRows(input.upTo(lines - 1), input.byte() % 4);
+    const std::size_t line = input.upTo(lines);
+    std::uint64_t before = 0;
+    for (std::size_t i = 0; i < std::min(line, lines); ++i)
+        before += tree.rows(i);
+    check(tree.rowsBefore(std::min(line, lines)) == before);
+    const std::uint64_t row = input.upTo(static_cast<std::size_t>(tree.totalRows()));
+    const std::size_t found = tree.lineAtRow(row);
+    if (row < tree.totalRows())
+        check(tree.rowsBefore(found) <= row && row < tree.rowsBefore(found) + tree.rows(found));
+    else
+        check(found == lines - 1);
+}
+
+void checkSearch(const nolva::TextTree &tree, const std::u16string &text, Input &input)
+{
+    const std::u16string find = input.text().substr(0, 6);
+    const bool matchCase = input.byte() & 1;
+    check(nolva::occurrencesToReplace(tree, find, matchCase) == nolva::occurrencesToReplace(text, find, matchCase));
+    auto compiled = nolva::LiteralSearch::compile(find, matchCase);
+    if (const auto *search = std::get_if<nolva::LiteralSearch>(&compiled)) {
+        const std::size_t from = input.upTo(text.size() + 1);
+        check(nolva::findDown(tree, *search, from) == search->findDown(text, from));
+        check(nolva::findUp(tree, *search, from) == search->findUp(text, from));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Input input(data, size);
+    nolva::TextDocument document;
+    Model model;
+    for (int step = 0; step < 64 && !input.empty(); ++step) {
+        const unsigned op = input.byte() % 10;
+        const std::size_t position = input.upTo(model.text.size());
+        const std::size_t length = input.upTo(std::min<std::size_t>(model.text.size() - position, 64));
+        switch (op) {
+        case 0:
+        case 1: {
+            const std::u16string text = op == 0 ? input.text() : std::u16string();
+            if (model.text.size() + text.size() > 150000)
+                break;
+            const std::u16string before = model.text;
+            model.text.replace(position, length, text);
+            model.remember(before);
+            check(document.replace(position, length, text) == nolva::TextChange{position, length, text.size()});
+            break;
+        }
+        case 2: {
+            const std::u16string text = input.text().substr(0, 3);
+            const bool joins = model.typing && length == 0 && position == model.typedEnd;
+            if (!joins) {
+                const std::u16string before = model.text;
+                model.remember(before);
+            }
+            model.text.replace(position, length, text);
+            model.typing = true;
+            model.typedEnd = position + text.size();
+            document.type(position, length, text);
+            break;
+        }
+        case 3:
+        case 4: {
+            auto &from = op == 3 ? model.undo : model.redo;
+            auto &to = op == 3 ? model.redo : model.undo;
+            check((op == 3 ? document.canUndo() : document.canRedo()) == !from.empty());
+            op == 3 ? document.undo() : document.redo();
+            if (!from.empty()) {
+                to.push_back(model.text);
+                model.text = from.back();
+                from.pop_back();
+            }
+            model.typing = false;
+            break;
+        }
+        case 5: {
+            model.text = input.text();
+            model.undo.clear();
+            model.redo.clear();
+            model.typing = false;
+            document.load(nolva::TextTree::fromText(model.text));
+            break;
+        }
+        case 6: {
+            const std::u16string find = input.text().substr(0, 5), with = input.text().substr(0, 5);
+            const bool matchCase = input.byte() & 1;
+            const std::optional<std::u16string> replaced = nolva::replaceAll(model.text, find, with, matchCase);
+            const bool changed = replaced && *replaced != model.text;
+            check(nolva::replaceAll(document, find, with, matchCase) == changed);
+            if (changed) {
+                const std::u16string before = model.text;
+                model.text = *replaced;
+                model.remember(before);
+            }
+            break;
+        }
+        case 7:
+            checkSearch(document.text(), model.text, input);
+            break;
+        case 8: {
+            nolva::TextTree tree = nolva::TextTree::fromText(model.text);
+            checkRows(tree, input);
+            break;
+        }
+        case 9:
+            document.clearHistory();
+            model.undo.clear();
+            model.redo.clear();
+            model.typing = false;
+            break;
+        }
+        check(document.text().text() == model.text);
+        checkLines(document.text(), model.text, input);
+    }
+    return 0;
+}
