@@ -1,5 +1,7 @@
 #include "core/document/TextDocument.h"
 
+#include <algorithm>
+
 namespace nolva {
 
 void TextDocument::load(TextTree text)
@@ -32,14 +34,40 @@ TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16
     return change;
 }
 
+namespace {
+
+// The text of each range (in order, apart), read in one pass over the text
+// between the first and the last.
+std::vector<std::u16string> textsOf(const TextTree &text, const std::vector<TextDocument::Range> &ranges)
+{
+    std::vector<std::u16string> texts(ranges.size());
+    if (ranges.empty())
+        return texts;
+    const std::size_t first = ranges.front().position;
+    std::size_t chunkStart = first, next = 0;
+    text.forEachChunk(first, ranges.back().position + ranges.back().length - first, [&](std::u16string_view chunk) {
+        const std::size_t chunkEnd = chunkStart + chunk.size();
+        for (; next < ranges.size() && ranges[next].position < chunkEnd; ++next) {
+            const std::size_t from = std::max(ranges[next].position, chunkStart);
+            const std::size_t to = std::min(ranges[next].position + ranges[next].length, chunkEnd);
+            texts[next].append(chunk.substr(from - chunkStart, to - from));
+            if (to < ranges[next].position + ranges[next].length)
+                break; // the rest is in the next chunk
+        }
+        chunkStart = chunkEnd;
+    });
+    return texts;
+}
+
+} // namespace
+
 bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement)
 {
+    std::vector<std::u16string> texts = textsOf(m_text, ranges);
     std::vector<Edit> edits;
-    for (const Range &range : ranges) {
-        std::u16string removed = m_text.text(range.position, range.length);
-        if (removed != replacement)
-            edits.push_back({range.position, std::move(removed), std::u16string(replacement)});
-    }
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        if (texts[i] != replacement)
+            edits.push_back({ranges[i].position, std::move(texts[i]), std::u16string(replacement)});
     if (edits.empty())
         return false;
     apply(edits);

@@ -3,6 +3,7 @@
 #include "core/document/TextTree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ class TextDocument
 {
 public:
     const TextTree &text() const { return m_text; }
+    // The view's number of display rows for a line; no edit of the text.
+    void setRows(std::size_t line, std::uint32_t rows) { m_text.setRows(line, rows); }
 
     void load(TextTree text);
 

@@ -29,7 +29,7 @@ using Child = TextTree::Child;
 
 // Wide enough that a 100 MB text is four levels deep, narrow enough that
 // a parent's array of sums stays within a few cache lines.
-constexpr std::size_t maxChildren = 32;
+constexpr std::size_t maxChildren = 16;
 // A leaf or a parent this far below its maximum merges with a neighbour.
 constexpr std::size_t smallLeaf = TextTree::maxLeaf / 4;
 constexpr std::size_t fewChildren = maxChildren / 4;
@@ -70,6 +70,34 @@ Child childOf(std::unique_ptr<Node> node)
     child.node = std::move(node);
     summarise(child);
     return child;
+}
+
+// Which child of a parent `length` long holds `position`, and where in it:
+// found from whichever end is nearer, since typing at the end of a long
+// text is as common as anywhere. A position where two children meet goes
+// to the left one when inserting (at its end), to the right one otherwise.
+struct Place {
+    std::size_t index;
+    std::size_t offset;
+};
+
+Place childAt(const std::vector<Child> &children, std::size_t length, std::size_t position, bool inserting)
+{
+    if (position <= length / 2) {
+        std::size_t i = 0;
+        while (i + 1 < children.size() &&
+               (inserting ? position > children[i].length : position >= children[i].length))
+            position -= children[i++].length;
+        return {i, position};
+    }
+    std::size_t end = length;
+    for (std::size_t i = children.size() - 1; i > 0; --i) {
+        const std::size_t start = end - children[i].length;
+        if (inserting ? position > start : position >= start)
+            return {i, position - start};
+        end = start;
+    }
+    return {0, position};
 }
 
 void appendBreaks(std::u16string_view text, std::size_t offset, std::vector<std::uint16_t> &breaks)
@@ -134,17 +162,29 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
     return leaves;
 }
 
-void eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
+// What an erase took out of a child, for the sums above it.
+struct Removed {
+    std::size_t length = 0;
+    std::size_t breaks = 0;
+    std::uint64_t rows = 0;
+};
+
+Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
 {
     const auto first = std::lower_bound(leaf.breaks.begin(), leaf.breaks.end(), offset);
     const auto last = std::lower_bound(first, leaf.breaks.end(), offset + length);
+    Removed removed{length, static_cast<std::size_t>(last - first), static_cast<std::uint64_t>(last - first)};
     for (auto moved = last; moved != leaf.breaks.end(); ++moved)
         *moved = static_cast<std::uint16_t>(*moved - length);
-    if (!leaf.rows.empty())
-        leaf.rows.erase(leaf.rows.begin() + (first - leaf.breaks.begin()),
-                        leaf.rows.begin() + (last - leaf.breaks.begin()));
+    if (!leaf.rows.empty()) {
+        const auto rowsFirst = leaf.rows.begin() + (first - leaf.breaks.begin());
+        const auto rowsLast = leaf.rows.begin() + (last - leaf.breaks.begin());
+        removed.rows = std::accumulate(rowsFirst, rowsLast, std::uint64_t{0});
+        leaf.rows.erase(rowsFirst, rowsLast);
+    }
     leaf.breaks.erase(first, last);
     leaf.text.erase(offset, length);
+    return removed;
 }
 
 // A parent with too many children keeps the first group and returns the
@@ -173,23 +213,31 @@ std::vector<Child> splitChildren(Node &parent)
     return siblings;
 }
 
-std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string_view text)
+// Inserts `text`, which holds `textBreaks` LFs. The sums above change by
+// what was inserted, each new line with 1 row; only a node that splits
+// counts its children again.
+std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string_view text, std::size_t textBreaks)
 {
     Node &node = *child.node;
     std::vector<Child> siblings;
     if (node.leaf) {
         siblings = insertIntoLeaf(node, position, text);
     } else {
-        std::size_t i = 0;
-        while (i + 1 < node.children.size() && position > node.children[i].length)
-            position -= node.children[i++].length;
-        std::vector<Child> added = insertInto(node.children[i], position, text);
+        const Place place = childAt(node.children, child.length, position, true);
+        const std::size_t i = place.index;
+        std::vector<Child> added = insertInto(node.children[i], place.offset, text, textBreaks);
         node.children.insert(node.children.begin() + static_cast<std::ptrdiff_t>(i + 1),
                              std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         if (node.children.size() > maxChildren)
             siblings = splitChildren(node);
     }
-    summarise(child);
+    if (!siblings.empty()) {
+        summarise(child);
+        return siblings;
+    }
+    child.length += text.size();
+    child.breaks += textBreaks;
+    child.rows += textBreaks;
     return siblings;
 }
 
@@ -221,11 +269,13 @@ void merge(Child &left, Child &right)
     summarise(left);
 }
 
-// Deletes can leave many small nodes behind; neighbours that fit together
-// become one, so the tree stays as shallow as its text needs.
-void mergeSmallChildren(Node &parent)
+// Deletes can leave small nodes behind; neighbours of the children an
+// erase touched (from `first` on) that fit together become one, so the tree
+// stays as shallow as its text needs.
+void mergeSmallChildren(Node &parent, std::size_t first)
 {
-    for (std::size_t i = 0; i + 1 < parent.children.size();) {
+    std::size_t i = first > 0 ? first - 1 : 0;
+    for (int looked = 0; looked < 3 && i + 1 < parent.children.size(); ++looked) {
         if (shouldMerge(parent.children[i], parent.children[i + 1])) {
             merge(parent.children[i], parent.children[i + 1]);
             parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(i + 1));
@@ -236,33 +286,41 @@ void mergeSmallChildren(Node &parent)
 }
 
 // Erases [position, position + length) from a child that holds more.
-void eraseFrom(Child &child, std::size_t position, std::size_t length)
+Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
 {
     Node &node = *child.node;
+    Removed removed;
     if (node.leaf) {
-        eraseFromLeaf(node, position, length);
-        summarise(child);
-        return;
-    }
-    for (std::size_t i = 0; i < node.children.size() && length > 0;) {
-        Child &grandChild = node.children[i];
-        if (position >= grandChild.length) {
-            position -= grandChild.length;
+        removed = eraseFromLeaf(node, position, length);
+    } else {
+        const Place place = childAt(node.children, child.length, position, false);
+        std::size_t i = place.index;
+        position = place.offset;
+        const std::size_t first = i;
+        while (length > 0) {
+            Child &grandChild = node.children[i];
+            const std::size_t taken = std::min(length, grandChild.length - position);
+            length -= taken;
+            if (position == 0 && taken == grandChild.length) {
+                removed.length += grandChild.length;
+                removed.breaks += grandChild.breaks;
+                removed.rows += grandChild.rows;
+                node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            const Removed part = eraseFrom(grandChild, position, taken);
+            removed.length += part.length;
+            removed.breaks += part.breaks;
+            removed.rows += part.rows;
+            position = 0;
             ++i;
-            continue;
         }
-        const std::size_t taken = std::min(length, grandChild.length - position);
-        length -= taken;
-        if (position == 0 && taken == grandChild.length) {
-            node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        eraseFrom(grandChild, position, taken);
-        position = 0;
-        ++i;
+        mergeSmallChildren(node, first);
     }
-    mergeSmallChildren(node);
-    summarise(child);
+    child.length -= removed.length;
+    child.breaks -= removed.breaks;
+    child.rows -= removed.rows;
+    return removed;
 }
 
 void copyFrom(const Child &child, std::size_t position, std::size_t length,
@@ -339,15 +397,16 @@ std::size_t TextTree::lineOfPosition(std::size_t position) const
 {
     position = std::min(position, length());
     std::size_t line = 0;
-    const Node *node = m_root.node.get();
-    while (!node->leaf) {
-        std::size_t i = 0;
-        while (i + 1 < node->children.size() && position >= node->children[i].length) {
-            position -= node->children[i].length;
-            line += node->children[i++].breaks;
-        }
-        node = node->children[i].node.get();
+    const Child *child = &m_root;
+    while (!child->node->leaf) {
+        const std::vector<Child> &children = child->node->children;
+        const Place place = childAt(children, child->length, position, false);
+        for (std::size_t i = 0; i < place.index; ++i)
+            line += children[i].breaks;
+        position = place.offset;
+        child = &children[place.index];
     }
+    const Node *node = child->node.get();
     return line + static_cast<std::size_t>(std::lower_bound(node->breaks.begin(), node->breaks.end(), position) -
                                            node->breaks.begin());
 }
@@ -382,14 +441,13 @@ std::size_t TextTree::lineEnd(std::size_t line) const
 
 char16_t TextTree::at(std::size_t position) const
 {
-    const Node *node = m_root.node.get();
-    while (!node->leaf) {
-        std::size_t i = 0;
-        while (position >= node->children[i].length)
-            position -= node->children[i++].length;
-        node = node->children[i].node.get();
+    const Child *child = &m_root;
+    while (!child->node->leaf) {
+        const Place place = childAt(child->node->children, child->length, position, false);
+        position = place.offset;
+        child = &child->node->children[place.index];
     }
-    return node->text[position];
+    return child->node->text[position];
 }
 
 std::u16string TextTree::text() const
@@ -425,7 +483,8 @@ void TextTree::insert(std::size_t position, std::u16string_view text)
     assert(position <= length());
     if (text.empty())
         return;
-    std::vector<Child> siblings = insertInto(m_root, position, text);
+    const auto textBreaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
+    std::vector<Child> siblings = insertInto(m_root, position, text, textBreaks);
     while (!siblings.empty()) { // the root split: one level more
         auto root = std::make_unique<Node>();
         root->leaf = false;

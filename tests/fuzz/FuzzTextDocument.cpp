@@ -99,11 +99,13 @@ void checkLines(const nolva::TextTree &tree, const std::u16string &text, Input &
     }
 }
 
-void checkRows(nolva::TextTree &tree, Input &input)
+// Rows set now stay through later edits; their sums must agree with them.
+void checkRows(nolva::TextDocument &document, Input &input)
 {
+    const nolva::TextTree &tree = document.text();
     const std::size_t lines = tree.lineCount();
     for (int k = 0; k < 2; ++k)
-        tree.setRows(input.upTo(lines - 1), input.byte() % 4);
+        document.setRows(input.upTo(lines - 1), input.byte() % 4);
     const std::size_t line = input.upTo(lines);
     std::uint64_t before = 0;
     for (std::size_t i = 0; i < std::min(line, lines); ++i)
@@ -204,11 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 7:
             checkSearch(document.text(), model.text, input);
             break;
-        case 8: {
-            nolva::TextTree tree = nolva::TextTree::fromText(model.text);
-            checkRows(tree, input);
+        case 8:
+            checkRows(document, input);
             break;
-        }
         case 9:
             document.clearHistory();
             model.undo.clear();
