@@ -10,7 +10,7 @@ cmake -S . -B build-fuzz -DNOLVA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BU
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 mkdir -p build-fuzz/crashes
 status=0
-for target in FuzzDecode FuzzSession FuzzStrToInt FuzzReplaceAll FuzzEncodingLedger FuzzJournal FuzzTextDocument FuzzUtf8Decoder FuzzDocumentFile; do
+for target in FuzzDecode FuzzSession FuzzStrToInt FuzzReplaceAll FuzzEncodingLedger FuzzJournal FuzzTextDocument FuzzDocumentFile; do
   corpus=$(mktemp -d)
   cp tests/fuzz/corpus/"$target"/* "$corpus"/
   if ./build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 \

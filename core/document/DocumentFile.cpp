@@ -1,9 +1,11 @@
 #include "core/document/DocumentFile.h"
 
 #include "core/text/TextCodec.h"
-#include "core/text/Utf8Decoder.h"
+
+#include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace nolva {
 namespace {
@@ -58,17 +60,25 @@ private:
     bool m_carriageReturnWaits = false;
 };
 
+// ICU's converter stops at the first ill-formed sequence, as the whole-text
+// decoder does, and fills one piece at a time.
 bool readUtf8(std::string_view bytes, CrLfAppender &appender)
 {
+    UErrorCode error = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter *)> converter(ucnv_open("UTF-8", &error), ucnv_close);
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    if (U_FAILURE(error))
+        return false;
     std::u16string piece(pieceSize, u'\0');
-    while (!bytes.empty()) {
-        const Utf8Progress progress = decodeUtf8(bytes, piece.data(), piece.size());
-        if (progress.invalid)
-            return false;
-        appender.append(std::u16string_view(piece).substr(0, progress.written));
-        bytes.remove_prefix(progress.read);
-    }
-    return true;
+    const char *source = bytes.data();
+    do {
+        error = U_ZERO_ERROR;
+        UChar *target = reinterpret_cast<UChar *>(piece.data());
+        ucnv_toUnicode(converter.get(), &target, target + piece.size(), &source, bytes.data() + bytes.size(), nullptr,
+                       true, &error);
+        appender.append(std::u16string_view(piece).substr(0, static_cast<std::size_t>(target - reinterpret_cast<UChar *>(piece.data()))));
+    } while (error == U_BUFFER_OVERFLOW_ERROR);
+    return U_SUCCESS(error);
 }
 
 bool readOtherEncoding(std::string_view bytes, Encoding encoding, CrLfAppender &appender)
