@@ -439,6 +439,12 @@ std::size_t TextTree::lineEnd(std::size_t line) const
     return lineFeed > lineStart(line) && at(lineFeed - 1) == u'\r' ? lineFeed - 1 : lineFeed;
 }
 
+std::u16string TextTree::lineText(std::size_t line, std::size_t limit) const
+{
+    const std::size_t start = lineStart(line);
+    return text(start, std::min(limit, lineEnd(line) - start));
+}
+
 char16_t TextTree::at(std::size_t position) const
 {
     const Child *child = &m_root;

@@ -40,6 +40,8 @@ public:
     std::size_t lineOfPosition(std::size_t position) const;
     std::size_t lineStart(std::size_t line) const;
     std::size_t lineEnd(std::size_t line) const; // where its break starts, or the length
+    // The line without its break, cut to its first `limit` code units.
+    std::u16string lineText(std::size_t line, std::size_t limit) const;
     char16_t at(std::size_t position) const;
 
     std::u16string text() const;

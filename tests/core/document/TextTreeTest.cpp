@@ -41,6 +41,16 @@ TEST(TextTree, PositionsCountEveryBreakAsTwo)
     EXPECT_EQ(tree.lineStart(1), 4u);
     EXPECT_EQ(tree.lineEnd(0), 2u);
     EXPECT_EQ(tree.lineEnd(1), 6u);
+    EXPECT_EQ(tree.lineText(0, 4096), u"ab");
+}
+
+TEST(TextTree, LineTextIsCutAndSpansLeaves)
+{
+    std::u16string text = u"x\r\n" + std::u16string(5000, u'y') + u"\r\nz";
+    const TextTree tree = TextTree::fromText(text);
+    EXPECT_EQ(tree.lineText(1, 4096), std::u16string(4096, u'y'));
+    EXPECT_EQ(tree.lineText(1, 9000), std::u16string(5000, u'y'));
+    EXPECT_EQ(tree.lineText(2, 4096), u"z");
 }
 
 TEST(TextTree, OtherSeparatorsAreOrdinaryCharacters)
