@@ -163,10 +163,13 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
 }
 
 // What an erase took out of a child, for the sums above it.
+// What an erase took out of a child, for the sums above it, and whether
+// the child is now small enough that it may merge with a neighbour.
 struct Removed {
     std::size_t length = 0;
     std::size_t breaks = 0;
     std::uint64_t rows = 0;
+    bool small = false;
 };
 
 Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
@@ -184,6 +187,7 @@ Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
     }
     leaf.breaks.erase(first, last);
     leaf.text.erase(offset, length);
+    removed.small = leaf.text.size() < smallLeaf;
     return removed;
 }
 
@@ -297,6 +301,8 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
         std::size_t i = place.index;
         position = place.offset;
         const std::size_t first = i;
+        const std::size_t childrenBefore = node.children.size();
+        bool mayMerge = false;
         while (length > 0) {
             Child &grandChild = node.children[i];
             const std::size_t taken = std::min(length, grandChild.length - position);
@@ -312,10 +318,15 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
             removed.length += part.length;
             removed.breaks += part.breaks;
             removed.rows += part.rows;
+            mayMerge = mayMerge || part.small;
             position = 0;
             ++i;
         }
-        mergeSmallChildren(node, first);
+        // Most erases take a character or two from one leaf: nothing to merge,
+        // and no need to look at the neighbours.
+        if (mayMerge || node.children.size() < childrenBefore)
+            mergeSmallChildren(node, first);
+        removed.small = node.children.size() < childrenBefore && node.children.size() < fewChildren;
     }
     child.length -= removed.length;
     child.breaks -= removed.breaks;
