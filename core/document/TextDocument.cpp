@@ -14,22 +14,36 @@ TextChange TextDocument::replace(std::size_t position, std::size_t length, std::
 {
     std::vector<Edit> edits{{position, m_text.text(position, length), std::u16string(text)}};
     const TextChange change = apply(edits).front();
-    remember({std::move(edits), false});
+    remember(std::move(edits));
     return change;
 }
 
 TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16string_view text)
 {
-    if (m_typing && length == 0) {
-        Edit &run = m_undo.back().edits.front();
-        if (position == run.position + run.inserted.size()) {
+    if (m_typing) {
+        Edit &run = m_undo.back().front();
+        const bool inserting = length == 0 && !text.empty() && !run.inserted.empty();
+        if (inserting && position == run.position + run.inserted.size()) {
             m_text.insert(position, text);
             run.inserted += text;
             return {position, 0, text.size()};
         }
+        // Backspace held down takes from in front of the run, Delete from
+        // where it stands.
+        const bool deleting = length > 0 && text.empty() && run.inserted.empty();
+        if (deleting && (position + length == run.position || position == run.position)) {
+            std::u16string removed = m_text.text(position, length);
+            m_text.erase(position, length);
+            if (position == run.position) {
+                run.removed += removed;
+            } else {
+                run.removed.insert(0, removed);
+                run.position = position;
+            }
+            return {position, length, 0};
+        }
     }
     const TextChange change = replace(position, length, text);
-    m_undo.back().typed = true;
     m_typing = true;
     return change;
 }
@@ -71,7 +85,7 @@ bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16strin
     if (edits.empty())
         return false;
     apply(edits);
-    remember({std::move(edits), false});
+    remember(std::move(edits));
     return true;
 }
 
@@ -82,7 +96,7 @@ std::vector<TextChange> TextDocument::undo()
     m_typing = false;
     Group group = std::move(m_undo.back());
     m_undo.pop_back();
-    std::vector<TextChange> changes = apply(reversed(group.edits));
+    std::vector<TextChange> changes = apply(reversed(group));
     m_redo.push_back(std::move(group));
     return changes;
 }
@@ -94,7 +108,7 @@ std::vector<TextChange> TextDocument::redo()
     m_typing = false;
     Group group = std::move(m_redo.back());
     m_redo.pop_back();
-    std::vector<TextChange> changes = apply(group.edits);
+    std::vector<TextChange> changes = apply(group);
     m_undo.push_back(std::move(group));
     return changes;
 }

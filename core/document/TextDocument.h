@@ -33,8 +33,9 @@ public:
 
     // One group of its own: [position, position + length) becomes `text`.
     TextChange replace(std::size_t position, std::size_t length, std::u16string_view text);
-    // A typed character: joins the group of the characters typed just
-    // before it, while it follows them with nothing selected.
+    // A typed character, or a character taken by Backspace or Delete (an
+    // empty text): joins the group of the keys just before it while it
+    // carries on where they stopped, the same kind of key, nothing selected.
     TextChange type(std::size_t position, std::size_t length, std::u16string_view text);
 
     // Each range (in order, apart) replaced by the same text, as one group;
@@ -62,10 +63,7 @@ private:
         std::u16string removed;
         std::u16string inserted;
     };
-    struct Group {
-        std::vector<Edit> edits; // in order, apart
-        bool typed = false;
-    };
+    using Group = std::vector<Edit>; // in order, apart
 
     std::vector<TextChange> apply(const std::vector<Edit> &edits);
     std::vector<TextChange> rebuildWith(const std::vector<Edit> &edits);

@@ -59,8 +59,10 @@ private:
 struct Model {
     std::u16string text;
     std::vector<std::u16string> undo, redo;
+    // The open run of typing: where it starts, how much it has inserted.
     bool typing = false;
-    std::size_t typedEnd = 0;
+    std::size_t runStart = 0;
+    std::size_t runInserted = 0;
 
     void remember(const std::u16string &before)
     {
@@ -156,16 +158,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
         case 2: {
-            const std::u16string text = input.text().substr(0, 3);
-            const bool joins = model.typing && length == 0 && position == model.typedEnd;
+            // A typed character, or one taken by Backspace or Delete.
+            const bool deleting = input.byte() & 1;
+            const std::u16string text = deleting ? std::u16string() : input.text().substr(0, 3);
+            const std::size_t taken = deleting ? std::min<std::size_t>(model.text.size() - position, 1 + length % 2) : length;
+            bool joins = false;
+            if (model.typing && !deleting && taken == 0 && !text.empty() && model.runInserted > 0 &&
+                position == model.runStart + model.runInserted) {
+                joins = true;
+                model.runInserted += text.size();
+            } else if (model.typing && deleting && taken > 0 && model.runInserted == 0 &&
+                       (position + taken == model.runStart || position == model.runStart)) {
+                joins = true;
+                model.runStart = position;
+            }
             if (!joins) {
                 const std::u16string before = model.text;
                 model.remember(before);
+                model.typing = true;
+                model.runStart = position;
+                model.runInserted = text.size();
             }
-            model.text.replace(position, length, text);
-            model.typing = true;
-            model.typedEnd = position + text.size();
-            document.type(position, length, text);
+            model.text.replace(position, taken, text);
+            document.type(position, taken, text);
             break;
         }
         case 3:

@@ -31,6 +31,22 @@ TEST(TextDocument, TypingIsUndoneAsOneRunAndRedoneAgain)
     EXPECT_EQ(document.text().text(), u"abcd\r\n");
 }
 
+TEST(TextDocument, BackspaceAndDeleteRunsAreUndoneWhole)
+{
+    TextDocument document = documentWith(u"abcdef\r\n");
+    document.type(3, 1, u"");  // Backspace after d
+    document.type(2, 1, u"");  // and after c
+    document.type(1, 1, u"");  // and after b
+    document.type(1, 1, u"");  // Delete takes e
+    EXPECT_EQ(document.text().text(), u"af\r\n");
+    document.type(1, 0, u"x"); // typing is a run of its own
+    document.undo();
+    EXPECT_EQ(document.text().text(), u"af\r\n");
+    EXPECT_EQ(document.undo(), (std::vector<TextChange>{{1, 0, 4}}));
+    EXPECT_EQ(document.text().text(), u"abcdef\r\n");
+    EXPECT_FALSE(document.canUndo());
+}
+
 TEST(TextDocument, TypingElsewhereOrAfterAnotherEditStartsANewGroup)
 {
     TextDocument document = documentWith(u"ab");
