@@ -45,6 +45,19 @@ const SampleFile &utf8File()
     return file;
 }
 
+const SampleFile &ansiFile()
+{
+    static const SampleFile file(sample(nolva::Encoding::Ansi).bytes, "-ansi.txt");
+    return file;
+}
+
+// One line of five million characters.
+const SampleFile &longLineFile()
+{
+    static const SampleFile file(std::string(5'000'000, 'x'), "-line.txt");
+    return file;
+}
+
 // Five million empty lines.
 const SampleFile &emptyLinesFile()
 {
@@ -115,6 +128,8 @@ void loadDocument(benchmark::State &state, const SampleFile &(*file)(), nolva::E
     state.counters["bytesPerUnit"] = static_cast<double>(heap) / static_cast<double>(length);
 }
 BENCHMARK_CAPTURE(loadDocument, utf8, utf8File, nolva::Encoding::Utf8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(loadDocument, ansi, ansiFile, nolva::Encoding::Ansi)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(loadDocument, longLine, longLineFile, nolva::Encoding::Utf8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(loadDocument, emptyLines, emptyLinesFile, nolva::Encoding::Utf8)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
