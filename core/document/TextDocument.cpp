@@ -91,25 +91,25 @@ bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16strin
 
 std::vector<TextChange> TextDocument::undo()
 {
-    if (m_undo.empty())
-        return {};
-    m_typing = false;
-    Group group = std::move(m_undo.back());
-    m_undo.pop_back();
-    std::vector<TextChange> changes = apply(reversed(group));
-    m_redo.push_back(std::move(group));
-    return changes;
+    return moveGroup(m_undo, m_redo, true);
 }
 
 std::vector<TextChange> TextDocument::redo()
 {
-    if (m_redo.empty())
+    return moveGroup(m_redo, m_undo, false);
+}
+
+// Takes the last group of one history, makes or takes back its edits, and
+// hands it to the other.
+std::vector<TextChange> TextDocument::moveGroup(std::vector<Group> &from, std::vector<Group> &to, bool takeBack)
+{
+    if (from.empty())
         return {};
     m_typing = false;
-    Group group = std::move(m_redo.back());
-    m_redo.pop_back();
-    std::vector<TextChange> changes = apply(group);
-    m_undo.push_back(std::move(group));
+    Group group = std::move(from.back());
+    from.pop_back();
+    std::vector<TextChange> changes = apply(takeBack ? reversed(group) : group);
+    to.push_back(std::move(group));
     return changes;
 }
 

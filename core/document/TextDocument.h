@@ -65,6 +65,7 @@ private:
     };
     using Group = std::vector<Edit>; // in order, apart
 
+    std::vector<TextChange> moveGroup(std::vector<Group> &from, std::vector<Group> &to, bool takeBack);
     std::vector<TextChange> apply(const std::vector<Edit> &edits);
     std::vector<TextChange> rebuildWith(const std::vector<Edit> &edits);
     static std::vector<Edit> reversed(const std::vector<Edit> &edits);

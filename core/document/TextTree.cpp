@@ -4,6 +4,7 @@
 #include <cassert>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 namespace nolva {
 
@@ -376,6 +377,35 @@ std::int64_t setRowsIn(Child &child, std::size_t index, std::uint32_t rows)
     return change;
 }
 
+// Walks down to the leaf that holds unit `index` of a measure that every
+// child sums up (its breaks, its rows), calling `passed` for each child
+// walked past. The index must lie within the tree's total. Returns the leaf
+// and the index within it.
+template <class Measure, class Passed>
+std::pair<const Node *, std::uint64_t> walkDown(const Child &root, std::uint64_t index, Measure measure, Passed passed)
+{
+    const Node *node = root.node.get();
+    while (!node->leaf) {
+        std::size_t i = 0;
+        while (index >= measure(node->children[i])) {
+            index -= measure(node->children[i]);
+            passed(node->children[i++]);
+        }
+        node = node->children[i].node.get();
+    }
+    return {node, index};
+}
+
+std::uint64_t breaksOf(const Child &child)
+{
+    return child.breaks;
+}
+
+std::uint64_t rowsOf(const Child &child)
+{
+    return child.rows;
+}
+
 } // namespace
 
 TextTree::TextTree()
@@ -428,18 +458,10 @@ std::size_t TextTree::lineStart(std::size_t line) const
         return 0;
     if (line >= lineCount())
         return length();
-    std::size_t index = line - 1; // of the break that starts it
     std::size_t position = 0;
-    const Node *node = m_root.node.get();
-    while (!node->leaf) {
-        std::size_t i = 0;
-        while (index >= node->children[i].breaks) {
-            index -= node->children[i].breaks;
-            position += node->children[i++].length;
-        }
-        node = node->children[i].node.get();
-    }
-    return position + node->breaks[index] + 1;
+    // The line starts after break line - 1.
+    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { position += child.length; });
+    return position + leaf->breaks[index] + 1;
 }
 
 std::size_t TextTree::lineEnd(std::size_t line) const
@@ -535,15 +557,8 @@ std::uint32_t TextTree::rows(std::size_t line) const
 {
     if (line == 0)
         return m_firstLineRows;
-    std::size_t index = line - 1;
-    const Node *node = m_root.node.get();
-    while (!node->leaf) {
-        std::size_t i = 0;
-        while (index >= node->children[i].breaks)
-            index -= node->children[i++].breaks;
-        node = node->children[i].node.get();
-    }
-    return rowsAt(*node, index);
+    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [](const Child &) {});
+    return rowsAt(*leaf, index);
 }
 
 void TextTree::setRows(std::size_t line, std::uint32_t rows)
@@ -558,22 +573,13 @@ std::uint64_t TextTree::rowsBefore(std::size_t line) const
 {
     if (line == 0)
         return 0;
+    if (line >= lineCount())
+        return totalRows();
     std::uint64_t sum = m_firstLineRows;
-    std::size_t index = line - 1; // breaks whose lines come before
-    const Node *node = m_root.node.get();
-    while (!node->leaf && index > 0) {
-        std::size_t i = 0;
-        while (i < node->children.size() && index >= node->children[i].breaks) {
-            index -= node->children[i].breaks;
-            sum += node->children[i++].rows;
-        }
-        if (i == node->children.size())
-            return sum;
-        node = node->children[i].node.get();
-    }
-    if (node->leaf)
-        for (std::size_t i = 0; i < index; ++i)
-            sum += rowsAt(*node, i);
+    // Lines 1 .. line - 1, started by the breaks before break line - 1.
+    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { sum += child.rows; });
+    for (std::size_t i = 0; i < index; ++i)
+        sum += rowsAt(*leaf, i);
     return sum;
 }
 
@@ -588,21 +594,12 @@ std::size_t TextTree::lineAtRow(std::uint64_t row) const
         return 0;
     if (row >= totalRows())
         return lineCount() - 1;
-    row -= m_firstLineRows;
     std::size_t line = 1;
-    const Node *node = m_root.node.get();
-    while (!node->leaf) {
-        std::size_t i = 0;
-        while (row >= node->children[i].rows) {
-            row -= node->children[i].rows;
-            line += node->children[i++].breaks;
-        }
-        node = node->children[i].node.get();
-    }
+    auto [leaf, rest] = walkDown(m_root, row - m_firstLineRows, rowsOf, [&](const Child &child) { line += child.breaks; });
     for (std::size_t i = 0;; ++i) {
-        if (row < rowsAt(*node, i))
+        if (rest < rowsAt(*leaf, i))
             return line + i;
-        row -= rowsAt(*node, i);
+        rest -= rowsAt(*leaf, i);
     }
 }
 
