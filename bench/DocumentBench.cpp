@@ -129,7 +129,9 @@ void loadDocument(benchmark::State &state, const SampleFile &(*file)(), nolva::E
 }
 BENCHMARK_CAPTURE(loadDocument, utf8, utf8File, nolva::Encoding::Utf8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(loadDocument, ansi, ansiFile, nolva::Encoding::Ansi)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(loadDocument, longLine, longLineFile, nolva::Encoding::Utf8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(loadDocument, longLine, longLineFile, nolva::Encoding::Utf8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(loadDocument, emptyLines, emptyLinesFile, nolva::Encoding::Utf8)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -225,7 +227,8 @@ BENCHMARK(replaceAllInDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Writing: from the document's pieces, against one contiguous copy.
 void writeBytes(const std::string &bytes)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("nolva-bench-write-" + std::to_string(getpid()));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("nolva-bench-write-" + std::to_string(getpid()));
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
         std::abort();

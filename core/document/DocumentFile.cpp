@@ -76,7 +76,8 @@ bool readUtf8(std::string_view bytes, CrLfAppender &appender)
         UChar *target = reinterpret_cast<UChar *>(piece.data());
         ucnv_toUnicode(converter.get(), &target, target + piece.size(), &source, bytes.data() + bytes.size(), nullptr,
                        true, &error);
-        appender.append(std::u16string_view(piece).substr(0, static_cast<std::size_t>(target - reinterpret_cast<UChar *>(piece.data()))));
+        const auto written = static_cast<std::size_t>(target - reinterpret_cast<UChar *>(piece.data()));
+        appender.append(std::u16string_view(piece).substr(0, written));
     } while (error == U_BUFFER_OVERFLOW_ERROR);
     return U_SUCCESS(error);
 }
@@ -88,7 +89,8 @@ bool readOtherEncoding(std::string_view bytes, Encoding encoding, CrLfAppender &
         // Whole code units per piece; an odd last byte is dropped.
         std::u16string piece(pieceSize, u'\0');
         for (std::size_t done = 0; done + 1 < bytes.size(); done += 2 * pieceSize) {
-            const std::string_view part = bytes.substr(done, std::min(2 * pieceSize, (bytes.size() - done) & ~std::size_t{1}));
+            const std::size_t evenRest = (bytes.size() - done) & ~std::size_t{1};
+            const std::string_view part = bytes.substr(done, std::min(2 * pieceSize, evenRest));
             const std::optional<std::size_t> written = decodeTextInto(part, encoding, piece.data());
             appender.append(std::u16string_view(piece).substr(0, written.value_or(0)));
         }

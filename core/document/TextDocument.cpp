@@ -108,7 +108,7 @@ std::vector<TextChange> TextDocument::moveGroup(std::vector<Group> &from, std::v
     m_typing = false;
     Group group = std::move(from.back());
     from.pop_back();
-    std::vector<TextChange> changes = apply(takeBack ? reversed(group) : group);
+    std::vector<TextChange> changes = takeBack ? apply(reversed(group)) : apply(group);
     to.push_back(std::move(group));
     return changes;
 }

@@ -460,7 +460,8 @@ std::size_t TextTree::lineStart(std::size_t line) const
         return length();
     std::size_t position = 0;
     // The line starts after break line - 1.
-    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { position += child.length; });
+    const auto [leaf, index] =
+        walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { position += child.length; });
     return position + leaf->breaks[index] + 1;
 }
 
@@ -595,7 +596,8 @@ std::size_t TextTree::lineAtRow(std::uint64_t row) const
     if (row >= totalRows())
         return lineCount() - 1;
     std::size_t line = 1;
-    auto [leaf, rest] = walkDown(m_root, row - m_firstLineRows, rowsOf, [&](const Child &child) { line += child.breaks; });
+    auto [leaf, rest] =
+        walkDown(m_root, row - m_firstLineRows, rowsOf, [&](const Child &child) { line += child.breaks; });
     for (std::size_t i = 0;; ++i) {
         if (rest < rowsAt(*leaf, i))
             return line + i;

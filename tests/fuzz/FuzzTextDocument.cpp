@@ -86,7 +86,8 @@ void checkLines(const nolva::TextTree &tree, const std::u16string &text, Input &
     check(tree.length() == text.size() && tree.lineCount() == lines);
     for (int k = 0; k < 3; ++k) {
         const std::size_t position = input.upTo(text.size());
-        const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
+        const auto line = static_cast<std::size_t>(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
         check(tree.lineOfPosition(position) == line);
         const std::size_t start = modelLineStart(text, line);
         check(tree.lineStart(line) == start);
@@ -161,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // A typed character, or one taken by Backspace or Delete.
             const bool deleting = input.byte() & 1;
             const std::u16string text = deleting ? std::u16string() : input.text().substr(0, 3);
-            const std::size_t taken = deleting ? std::min<std::size_t>(model.text.size() - position, 1 + length % 2) : length;
+            const std::size_t taken =
+                deleting ? std::min<std::size_t>(model.text.size() - position, 1 + length % 2) : length;
             bool joins = false;
             if (model.typing && !deleting && taken == 0 && !text.empty() && model.runInserted > 0 &&
                 position == model.runStart + model.runInserted) {

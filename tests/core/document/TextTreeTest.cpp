@@ -11,7 +11,8 @@ namespace {
 
 std::size_t linesBefore(const std::u16string &text, std::size_t position)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position),
+                                               u'\n'));
 }
 
 // Every position's line and every line's start, against the string.
@@ -91,8 +92,8 @@ TEST(TextTree, EditsKeepTheLineIndexOfAPlainString)
             text.insert(position, added);
             tree.insert(position, added);
         } else {
-            const std::size_t length = std::min(text.size() - position,
-                                                random() % 3 == 0 ? std::size_t(random() % 20000) : std::size_t(random() % 5));
+            const std::size_t wanted = random() % 3 == 0 ? random() % 20000 : random() % 5;
+            const std::size_t length = std::min(text.size() - position, wanted);
             text.erase(position, length);
             tree.erase(position, length);
         }
