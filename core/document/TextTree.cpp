@@ -163,7 +163,6 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
     return leaves;
 }
 
-// What an erase took out of a child, for the sums above it.
 // What an erase took out of a child, for the sums above it, and whether
 // the child is now small enough that it may merge with a neighbour.
 struct Removed {
