@@ -101,6 +101,13 @@ Place childAt(const std::vector<Child> &children, std::size_t length, std::size_
     return {0, position};
 }
 
+// The size of part `i` when `total` things are cut into `parts` parts as
+// equal as can be.
+std::size_t evenPart(std::size_t total, std::size_t parts, std::size_t i)
+{
+    return total / parts + (i < total % parts ? 1 : 0);
+}
+
 void appendBreaks(std::u16string_view text, std::size_t offset, std::vector<std::uint16_t> &breaks)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -117,7 +124,7 @@ std::vector<Child> leavesOf(std::u16string_view text, const std::vector<std::uin
     leaves.reserve(count);
     std::size_t done = 0, breaksDone = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t size = text.size() / count + (i < text.size() % count ? 1 : 0);
+        const std::size_t size = evenPart(text.size(), count, i);
         auto leaf = std::make_unique<Node>();
         leaf->text.assign(text.substr(done, size));
         appendBreaks(leaf->text, 0, leaf->breaks);
@@ -170,6 +177,13 @@ struct Removed {
     std::size_t breaks = 0;
     std::uint64_t rows = 0;
     bool small = false;
+
+    void add(const Removed &part)
+    {
+        length += part.length;
+        breaks += part.breaks;
+        rows += part.rows;
+    }
 };
 
 Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
@@ -201,7 +215,7 @@ std::vector<Child> splitChildren(Node &parent)
     std::vector<Child> all = std::move(parent.children);
     std::size_t done = 0;
     for (std::size_t i = 0; i < groups; ++i) {
-        const std::size_t size = total / groups + (i < total % groups ? 1 : 0);
+        const std::size_t size = evenPart(total, groups, i);
         std::vector<Child> group(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(done)),
                                  std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(done + size)));
         done += size;
@@ -308,16 +322,12 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
             const std::size_t taken = std::min(length, grandChild.length - position);
             length -= taken;
             if (position == 0 && taken == grandChild.length) {
-                removed.length += grandChild.length;
-                removed.breaks += grandChild.breaks;
-                removed.rows += grandChild.rows;
+                removed.add({grandChild.length, grandChild.breaks, grandChild.rows});
                 node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
             const Removed part = eraseFrom(grandChild, position, taken);
-            removed.length += part.length;
-            removed.breaks += part.breaks;
-            removed.rows += part.rows;
+            removed.add(part);
             mayMerge = mayMerge || part.small;
             position = 0;
             ++i;
