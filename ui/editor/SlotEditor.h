@@ -9,8 +9,7 @@
 
 #include <vector>
 
-class QPlainTextEdit;
-class QTextBlock;
+class TextView;
 class QWidget;
 
 // A document slot's edit control. Every position here is a text position:
@@ -40,12 +39,13 @@ public:
 
     QString text() const;                  // line breaks as CR LF, nothing added at the end
     // The same text without a copy, for a search or a save: valid until the
-    // text changes. The control keeps its text in blocks, so this is a text
+    // text changes. The view keeps its text in pieces, so this is a text
     // kept beside it, made at the first read after each change.
     QStringView textView() const;
     // The text without a copy: text(), or the text as it was loaded while
     // no edit has followed, which textAsTheControlKeeps() makes the text
-    // (on any thread, so the window's need not spend a copy on it).
+    // (on any thread, so the window's need not spend a copy on it): the same
+    // text with every lone CR and lone LF made CR LF.
     struct Snapshot {
         QString text;
         bool asLoaded = false;
@@ -63,7 +63,8 @@ public:
     };
     Result<> replaceRanges(const std::vector<Range> &ranges, const QString &replacement);
     // Replaces even an equal text; caret to 0, no undo. Every CR LF, lone LF
-    // and lone CR of the text becomes a line break.
+    // and lone CR of the text becomes a line break; every other character
+    // stays as it is.
     Result<> loadText(const QString &text);
 
     int lineCount() const;            // not counting an empty last line
@@ -113,32 +114,13 @@ signals:
     void keyReleased(int key);
 
 private:
+    void textChanged();
 
-    // A line as the user sees it: a whole block, or one display row of it
-    // while word wrap is on.
-    struct Row {
-        int blockNumber;
-        int start;  // document position of its first character
-        int length; // without the block break
-    };
-
-    int toTextPosition(int documentPosition) const;
-    int toDocumentPosition(int textPosition) const;
-    int rowsIn(const QTextBlock &block) const;
-    int rowOf(int documentPosition) const;
-    Row row(int index) const;
-
-    int textLength() const;
-    void replaceWhole(const QString &text);
-    void reportEdit(int documentPosition, int documentRemoved, int documentAdded);
-
-    QPlainTextEdit *m_edit;
-    // The text as text() gives it, kept until the document changes: a
-    // repeated search must not copy a big document every time.
+    TextView *m_view;
+    // The text as text() gives it, kept until the text changes: a repeated
+    // search must not copy a big document every time.
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
     QString m_loadedText; // null once an edit follows the load
     unsigned long long m_lastChange = 0;
-    int m_textLength = 0;  // in text positions
-    bool m_loading = false; // within loadText()
 };

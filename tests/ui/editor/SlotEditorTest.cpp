@@ -87,11 +87,10 @@ private slots:
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
         QTest::newRow("lone LF") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
         QTest::newRow("lone CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\r\n");
-        QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
-        QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1") << QStringLiteral("a\r\nb\r\n");
         QTest::newRow("CR CR LF and LF CR") << QStringLiteral("a\r\r\nb\n\rc") << QStringLiteral("a\r\n\r\nb\r\n\r\nc");
-        const QString kept = QStringLiteral("a\u2028b") + QChar(0);
-        QTest::newRow("U+2028 and NUL stay") << kept << kept;
+        // Other separators and marks are characters like any other.
+        const QString kept = QStringLiteral("a\u2028b\u2029c\u0085d\uFDD0e\uFDD1") + QChar(0) + QChar(0x1F);
+        QTest::newRow("separators, frame marks and controls stay") << kept << kept;
     }
     void loadedTextReadsBackAsTheDocumentHoldsIt()
     {

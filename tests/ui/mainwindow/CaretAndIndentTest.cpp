@@ -206,20 +206,13 @@ private slots:
         QCOMPARE(m_window->amem()->text(), blanks(4) + "x\r\nz");
     }
 
-    void enterWithControlBreaksNoLineAndStartsNoIndent_data()
+    void controlMBreaksNoLineAndStartsNoIndent()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return);
-        QTest::newRow("Ctrl+M") << int(Qt::Key_M);
-    }
-    void enterWithControlBreaksNoLineAndStartsNoIndent()
-    {
-        QFETCH(int, key);
         QVERIFY(m_window->amem()->setText(blanks(4) + "x"));
         m_window->amem()->setSelStart(0);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, QStringLiteral("\r"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(amem(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(amem(), &release);
         QCOMPARE(m_window->amem()->text(), blanks(4) + "x");
 

@@ -1,0 +1,241 @@
+#include "ui/editor/LaidOutLine.h"
+
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace {
+
+// A line longer than this is laid out in pieces of about pieceLength: a
+// layout costs time and memory in proportion to its text, and only the
+// pieces in view are needed.
+constexpr qsizetype longestSinglePiece = 4096;
+constexpr qsizetype pieceLength = 1024;
+// No text is wider than this many pixels; the layout's own limit is far off.
+constexpr qreal unboundedWidth = 1e7;
+
+// Where to cut a long line at about `from`: never inside a surrogate pair,
+// nor before a combining mark, so that a character is never split.
+qsizetype cutNear(const QString &text, qsizetype from)
+{
+    qsizetype cut = from;
+    while (cut > 1 && (text[cut].isLowSurrogate() || text[cut].isMark()))
+        --cut;
+    return cut > 1 ? cut : from;
+}
+
+} // namespace
+
+QChar LaidOutLine::shownAs(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 && u != u'\t')
+        return QChar(0x2400 + u); // the control pictures: ␀ ␁ … ␟
+    switch (u) {
+    case 0x7F:
+        return QChar(0x2421); // ␡
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return QChar(0x21B5); // ↵
+    case 0xFDD0:
+    case 0xFDD1:
+        return QChar(0xFFFD);
+    default:
+        return c;
+    }
+}
+
+LaidOutLine::LaidOutLine(QString text, const Style &style) : m_text(std::move(text)), m_style(style)
+{
+    for (QChar &c : m_text)
+        c = shownAs(c);
+    if (m_text.size() <= longestSinglePiece) {
+        m_pieces.push_back({0, m_text.size(), nullptr});
+        return;
+    }
+    for (qsizetype start = 0; start < m_text.size();) {
+        const qsizetype end =
+            m_text.size() - start <= pieceLength * 3 / 2 ? m_text.size() : cutNear(m_text, start + pieceLength);
+        m_pieces.push_back({start, end - start, nullptr});
+        start = end;
+    }
+}
+
+QTextLayout *LaidOutLine::laidOut(int index)
+{
+    Part &part = m_pieces[static_cast<std::size_t>(index)];
+    if (part.layout)
+        return part.layout.get();
+    part.layout = std::make_unique<QTextLayout>(m_text.mid(part.start, part.length), m_style.font);
+    QTextOption option;
+    option.setTabStopDistance(m_style.tabStop);
+    option.setWrapMode(m_style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    part.layout->setTextOption(option);
+    part.layout->setCacheEnabled(true);
+    part.layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = part.layout->createLine(); line.isValid(); line = part.layout->createLine()) {
+        line.setLineWidth(m_style.wrapWidth > 0 ? m_style.wrapWidth : unboundedWidth);
+        line.setPosition(QPointF(0, y));
+        y += m_style.rowHeight;
+    }
+    part.layout->endLayout();
+    part.rows = std::max(1, part.layout->lineCount());
+    part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
+    return part.layout.get();
+}
+
+void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats)
+{
+    const int index = pieceIndexAt(offset);
+    Part &part = m_pieces[static_cast<std::size_t>(index)];
+    laidOut(index);
+    // The layout is made again with the text composed in it.
+    part.layout->setPreeditArea(static_cast<int>(offset - part.start), text);
+    QList<QTextLayout::FormatRange> shifted = formats;
+    for (QTextLayout::FormatRange &range : shifted)
+        range.start += static_cast<int>(offset - part.start);
+    part.layout->setFormats(shifted);
+    part.layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = part.layout->createLine(); line.isValid(); line = part.layout->createLine()) {
+        line.setLineWidth(m_style.wrapWidth > 0 ? m_style.wrapWidth : unboundedWidth);
+        line.setPosition(QPointF(0, y));
+        y += m_style.rowHeight;
+    }
+    part.layout->endLayout();
+}
+
+int LaidOutLine::pieceIndexAt(qsizetype offset) const
+{
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+                                        [](qsizetype o, const Part &part) { return o < part.start; });
+    return static_cast<int>(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
+}
+
+qreal LaidOutLine::leftOf(int index)
+{
+    qreal x = 0;
+    for (int i = 0; i < index; ++i) {
+        laidOut(i);
+        x += m_pieces[static_cast<std::size_t>(i)].width;
+    }
+    m_measured = std::max(m_measured, index);
+    return x;
+}
+
+LaidOutLine::Piece LaidOutLine::piece(int index)
+{
+    QTextLayout *layout = laidOut(index);
+    const bool wraps = m_style.wrapWidth > 0;
+    int firstRow = 0;
+    if (wraps) {
+        for (int i = 0; i < index; ++i) {
+            laidOut(i);
+            firstRow += m_pieces[static_cast<std::size_t>(i)].rows;
+        }
+    }
+    const Part &part = m_pieces[static_cast<std::size_t>(index)];
+    return {part.start, part.length, layout, wraps ? 0 : leftOf(index), firstRow};
+}
+
+LaidOutLine::Piece LaidOutLine::pieceAt(qsizetype offset)
+{
+    return piece(pieceIndexAt(offset));
+}
+
+int LaidOutLine::pieceIndexOfRow(int row)
+{
+    int first = 0;
+    for (int i = 0; i < pieceCount(); ++i) {
+        laidOut(i);
+        const int rows = m_pieces[static_cast<std::size_t>(i)].rows;
+        if (row < first + rows)
+            return i;
+        first += rows;
+    }
+    return pieceCount() - 1;
+}
+
+LaidOutLine::Piece LaidOutLine::pieceOfRow(int row)
+{
+    return piece(m_style.wrapWidth > 0 ? pieceIndexOfRow(row) : 0);
+}
+
+int LaidOutLine::rowCount()
+{
+    if (m_style.wrapWidth <= 0)
+        return 1;
+    int rows = 0;
+    for (int i = 0; i < pieceCount(); ++i) {
+        laidOut(i);
+        rows += m_pieces[static_cast<std::size_t>(i)].rows;
+    }
+    return rows;
+}
+
+LaidOutLine::Row LaidOutLine::row(int index)
+{
+    if (m_style.wrapWidth <= 0)
+        return {0, length()};
+    const Piece p = pieceOfRow(index);
+    const QTextLine line = p.layout->lineAt(std::clamp(index - p.firstRow, 0, p.layout->lineCount() - 1));
+    if (!line.isValid())
+        return {p.start, 0};
+    return {p.start + line.textStart(), line.textLength()};
+}
+
+int LaidOutLine::rowOf(qsizetype offset)
+{
+    if (m_style.wrapWidth <= 0)
+        return 0;
+    const Piece p = pieceAt(offset);
+    const QTextLine line = p.layout->lineForTextPosition(static_cast<int>(offset - p.start));
+    // The end of a wrapped row is also the start of the next: it belongs there.
+    return p.firstRow + (line.isValid() ? line.lineNumber() : p.layout->lineCount() - 1);
+}
+
+qreal LaidOutLine::xOf(qsizetype offset)
+{
+    const Piece p = pieceAt(offset);
+    const int rowInPiece = m_style.wrapWidth > 0 ? rowOf(offset) - p.firstRow : 0;
+    const QTextLine line = p.layout->lineAt(std::max(0, rowInPiece));
+    return p.x + (line.isValid() ? line.cursorToX(static_cast<int>(offset - p.start)) : 0);
+}
+
+qsizetype LaidOutLine::offsetAt(qreal x, int row)
+{
+    if (m_style.wrapWidth > 0) {
+        const Piece p = pieceOfRow(row);
+        const QTextLine line = p.layout->lineAt(std::clamp(row - p.firstRow, 0, p.layout->lineCount() - 1));
+        return p.start + (line.isValid() ? line.xToCursor(x) : 0);
+    }
+    int index = 0;
+    qreal left = 0;
+    while (index + 1 < pieceCount()) {
+        laidOut(index);
+        const qreal right = left + m_pieces[static_cast<std::size_t>(index)].width;
+        if (x < right)
+            break;
+        left = right;
+        ++index;
+    }
+    m_measured = std::max(m_measured, index);
+    const QTextLine line = laidOut(index)->lineAt(0);
+    return m_pieces[static_cast<std::size_t>(index)].start + (line.isValid() ? line.xToCursor(x - left) : 0);
+}
+
+qreal LaidOutLine::width()
+{
+    qreal measured = 0;
+    qsizetype units = 0;
+    for (int i = 0; i < std::max(1, m_measured + 1) && i < pieceCount(); ++i) {
+        laidOut(i);
+        measured += m_pieces[static_cast<std::size_t>(i)].width;
+        units += m_pieces[static_cast<std::size_t>(i)].length;
+    }
+    if (units >= length() || units == 0)
+        return measured;
+    return measured + measured / static_cast<qreal>(units) * static_cast<qreal>(length() - units);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+// One line of the text as the view shows it: laid out in pieces, each a
+// QTextLayout of its own, so that a line of millions of characters costs
+// only the pieces that are shown. A short line is a single piece. While
+// word wrap is on every piece wraps at the width, and a piece starts a new
+// row; without it the pieces sit side by side.
+class LaidOutLine
+{
+public:
+    struct Style {
+        QFont font;
+        qreal wrapWidth = 0; // 0: no wrap
+        qreal tabStop = 80;
+        qreal rowHeight = 16;
+    };
+
+    LaidOutLine(QString text, const Style &style);
+
+    qsizetype length() const { return m_text.size(); }
+
+    // A row of the line: where it starts in the line and how long it is.
+    struct Row {
+        qsizetype start;
+        qsizetype length;
+    };
+    // While word wrap is on: every row, which lays out every piece.
+    int rowCount();
+    Row row(int index);
+    int rowOf(qsizetype offset);
+
+    // Without word wrap: the left edge of the character at `offset`, and the
+    // offset nearest to x. Only the pieces up to the one asked for are laid
+    // out; the line's width counts the others at the width per character
+    // of those laid out so far.
+    qreal xOf(qsizetype offset);
+    qsizetype offsetAt(qreal x, int row = 0);
+    qreal width();
+
+    // The piece that holds `offset` (at the end: the last piece), with the
+    // line's text laid out in it from `start`.
+    struct Piece {
+        qsizetype start;
+        qsizetype length;
+        QTextLayout *layout;
+        qreal x;       // its left edge, without word wrap
+        int firstRow;  // its first row, with word wrap
+    };
+    Piece pieceAt(qsizetype offset);
+    Piece pieceOfRow(int row);
+    int pieceIndexAt(qsizetype offset) const;
+    int pieceCount() const { return static_cast<int>(m_pieces.size()); }
+    Piece piece(int index);
+
+    // What the user is composing in an input method, shown at `offset`;
+    // the formats count from the start of the composed text.
+    void setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats);
+
+    // What is shown for a character: a line separator or a control
+    // character would act in a layout, so it is shown as a picture of it.
+    static QChar shownAs(QChar c);
+
+private:
+    struct Part {
+        qsizetype start;
+        qsizetype length;
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;
+        int rows = 0;
+    };
+
+    QTextLayout *laidOut(int index);
+    int pieceIndexOfRow(int row);
+    qreal leftOf(int index);
+
+    QString m_text;
+    Style m_style;
+    std::vector<Part> m_pieces;
+    int m_measured = 0; // pieces before this one have their widths
+};

@@ -1,0 +1,590 @@
+#include "ui/editor/TextView.h"
+
+#include "core/text/LineBreaks.h"
+#include "ui/app/CoreText.h"
+#include "ui/editor/TextViewAccessible.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPainter>
+#include <QScrollBar>
+#include <QResizeEvent>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int margin = 4;      // between the frame and the text
+constexpr qreal tabStop = 80;  // pixels, as Qt's text widgets have it
+
+std::u16string_view coreText(const QString &text)
+{
+    return coreView(text);
+}
+
+} // namespace
+
+TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    installTextViewAccessibility();
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    load(nolva::TextTree());
+}
+
+TextView::~TextView() = default;
+
+QString TextView::textOf(qsizetype position, qsizetype length) const
+{
+    QString out(length, Qt::Uninitialized);
+    text().copy(static_cast<std::size_t>(position), static_cast<std::size_t>(length),
+                reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+// The layouts ------------------------------------------------------------
+
+LaidOutLine::Style TextView::style() const
+{
+    const QFontMetricsF metrics(font());
+    LaidOutLine::Style style;
+    style.font = font();
+    style.wrapWidth = m_wordWrap ? std::max<qreal>(1, viewport()->width() - 2 * margin) : 0;
+    style.tabStop = tabStop;
+    style.rowHeight = std::ceil(metrics.lineSpacing());
+    return style;
+}
+
+LaidOutLine &TextView::line(qsizetype index)
+{
+    auto found = m_lines.find(index);
+    if (found != m_lines.end())
+        return *found->second;
+    const nolva::TextTree &tree = text();
+    const auto start = tree.lineStart(static_cast<std::size_t>(index));
+    const auto end = tree.lineEnd(static_cast<std::size_t>(index));
+    auto laidOut = std::make_unique<LaidOutLine>(textOf(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)),
+                                                 style());
+    if (!m_preedit.isEmpty() && index == static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(m_caret))))
+        laidOut->setPreedit(m_caret - static_cast<qsizetype>(start), m_preedit, m_preeditFormats);
+    return *m_lines.emplace(index, std::move(laidOut)).first->second;
+}
+
+void TextView::forgetLayouts()
+{
+    m_lines.clear();
+}
+
+void TextView::forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsizetype addedLines)
+{
+    std::map<qsizetype, std::unique_ptr<LaidOutLine>> kept;
+    for (auto &[index, laidOut] : m_lines) {
+        if (index < firstLine)
+            kept.emplace(index, std::move(laidOut));
+        else if (index >= firstLine + removedLines)
+            kept.emplace(index - removedLines + addedLines, std::move(laidOut));
+    }
+    m_lines = std::move(kept);
+}
+
+void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
+{
+    if (!m_wordWrap)
+        return;
+    const LaidOutLine::Style lineStyle = style();
+    // A line that cannot reach the edge takes one row without a layout:
+    // most lines of a big file, which makes switching word wrap on cheap.
+    const qreal widest = QFontMetricsF(lineStyle.font).maxWidth();
+    const auto fitsUnlaid = static_cast<std::size_t>(std::max<qreal>(0, lineStyle.wrapWidth / std::max<qreal>(1, widest)));
+    const nolva::TextTree &tree = text();
+    for (qsizetype index = firstLine; index <= lastLine; ++index) {
+        const auto i = static_cast<std::size_t>(index);
+        const std::size_t start = tree.lineStart(i);
+        const std::size_t length = tree.lineEnd(i) - start;
+        bool oneRow = length <= fitsUnlaid;
+        if (oneRow) {
+            tree.forEachChunk(start, length, [&oneRow](std::u16string_view chunk) {
+                if (chunk.find(u'\t') != std::u16string_view::npos)
+                    oneRow = false; // a tab may reach further than a character
+            });
+        }
+        std::uint32_t rows = 1;
+        if (!oneRow) {
+            auto found = m_lines.find(index);
+            rows = static_cast<std::uint32_t>(found != m_lines.end()
+                                                  ? found->second->rowCount()
+                                                  : LaidOutLine(textOf(static_cast<qsizetype>(start),
+                                                                       static_cast<qsizetype>(length)),
+                                                                lineStyle)
+                                                        .rowCount());
+        }
+        if (tree.rows(i) != rows)
+            m_document.setRows(i, rows);
+    }
+}
+
+void TextView::measureAllRows()
+{
+    measureRows(0, static_cast<qsizetype>(text().lineCount()) - 1);
+}
+
+// Rows and scrolling ---------------------------------------------------------
+
+quint64 TextView::rowCount() const
+{
+    return m_wordWrap ? text().totalRows() : text().lineCount();
+}
+
+qsizetype TextView::rowLineAndOffset(quint64 row, qsizetype *lineIndex)
+{
+    row = std::min<quint64>(row, rowCount() - 1);
+    if (!m_wordWrap) {
+        *lineIndex = static_cast<qsizetype>(row);
+        return 0;
+    }
+    const std::size_t index = text().lineAtRow(row);
+    *lineIndex = static_cast<qsizetype>(index);
+    return static_cast<qsizetype>(row - text().rowsBefore(index));
+}
+
+quint64 TextView::rowOfPosition(qsizetype position)
+{
+    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length())));
+    if (!m_wordWrap)
+        return index;
+    const auto offset = static_cast<qsizetype>(static_cast<std::size_t>(position) - text().lineStart(index));
+    return text().rowsBefore(index) + static_cast<quint64>(line(static_cast<qsizetype>(index)).rowOf(offset));
+}
+
+qsizetype TextView::rowStart(quint64 row)
+{
+    qsizetype index = 0;
+    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    const auto start = static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    return m_wordWrap ? start + line(index).row(static_cast<int>(rowInLine)).start : start;
+}
+
+qsizetype TextView::rowLength(quint64 row)
+{
+    qsizetype index = 0;
+    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    if (m_wordWrap)
+        return line(index).row(static_cast<int>(rowInLine)).length;
+    const auto i = static_cast<std::size_t>(index);
+    return static_cast<qsizetype>(text().lineEnd(i) - text().lineStart(i));
+}
+
+quint64 TextView::firstVisibleRow() const
+{
+    return static_cast<quint64>(verticalScrollBar()->value());
+}
+
+void TextView::scrollToRow(quint64 row)
+{
+    verticalScrollBar()->setValue(static_cast<int>(std::min<quint64>(row, rowCount() - 1)));
+}
+
+int TextView::visibleRows() const
+{
+    return std::max(1, static_cast<int>((viewport()->height() - margin) / style().rowHeight));
+}
+
+QPoint TextView::textOrigin() const
+{
+    return {margin - horizontalScrollBar()->value(), margin};
+}
+
+void TextView::updateScrollBars()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    // The view goes down until the last row is at its top.
+    vertical->setRange(0, static_cast<int>(std::min<quint64>(rowCount() - 1, INT_MAX)));
+    vertical->setPageStep(visibleRows());
+    vertical->setSingleStep(1);
+    QScrollBar *horizontal = horizontalScrollBar();
+    const int room = viewport()->width() - 2 * margin;
+    horizontal->setRange(0, m_wordWrap ? 0 : std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - room));
+    horizontal->setPageStep(std::max(1, room));
+    horizontal->setSingleStep(20);
+}
+
+void TextView::ensureCaretVisible()
+{
+    const quint64 row = rowOfPosition(m_caret);
+    const quint64 first = firstVisibleRow();
+    const auto rows = static_cast<quint64>(visibleRows());
+    if (row < first)
+        scrollToRow(row);
+    else if (row >= first + rows)
+        scrollToRow(row - rows + 1);
+    if (m_wordWrap)
+        return;
+    qsizetype index = 0;
+    rowLineAndOffset(row, &index);
+    LaidOutLine &laidOut = line(index);
+    const qreal x = laidOut.xOf(m_caret - static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index))));
+    m_widest = std::max(m_widest, laidOut.width());
+    updateScrollBars();
+    QScrollBar *horizontal = horizontalScrollBar();
+    const int room = viewport()->width() - 2 * margin;
+    if (x < horizontal->value())
+        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - room / 4)));
+    else if (x > horizontal->value() + room - 2)
+        horizontal->setValue(static_cast<int>(x - room + room / 4));
+}
+
+void TextView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_wordWrap && event->size().width() != event->oldSize().width()) {
+        forgetLayouts();
+        measureAllRows();
+    }
+    updateScrollBars();
+}
+
+void TextView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        forgetLayouts();
+        m_widest = 0;
+        measureAllRows();
+        updateScrollBars();
+    }
+    viewport()->update();
+}
+
+void TextView::setWordWrap(bool on)
+{
+    if (on == m_wordWrap)
+        return;
+    // The line at the top stays at the top.
+    qsizetype topLine = 0;
+    rowLineAndOffset(firstVisibleRow(), &topLine);
+    m_wordWrap = on;
+    forgetLayouts();
+    measureAllRows();
+    updateScrollBars();
+    horizontalScrollBar()->setValue(0);
+    scrollToRow(on ? text().rowsBefore(static_cast<std::size_t>(topLine)) : static_cast<quint64>(topLine));
+    viewport()->update();
+}
+
+// Painting -------------------------------------------------------------------
+
+void TextView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const LaidOutLine::Style lineStyle = style();
+    const QRect area = viewport()->rect();
+    const QPoint origin = textOrigin();
+    const nolva::TextTree &tree = text();
+
+    qsizetype index = 0;
+    const qsizetype rowsAbove = rowLineAndOffset(firstVisibleRow(), &index);
+    qreal y = origin.y() - static_cast<qreal>(rowsAbove) * lineStyle.rowHeight;
+    const qsizetype firstLine = index;
+    const bool caretShown = m_caretShown && hasFocus();
+    for (; y < area.height() && index < static_cast<qsizetype>(tree.lineCount()); ++index) {
+        LaidOutLine &laidOut = line(index);
+        const auto lineStart = static_cast<qsizetype>(tree.lineStart(static_cast<std::size_t>(index)));
+        int firstPiece = 0;
+        if (!m_wordWrap && laidOut.pieceCount() > 1) {
+            const qsizetype leftOffset = laidOut.offsetAt(horizontalScrollBar()->value());
+            firstPiece = laidOut.pieceIndexAt(leftOffset);
+        }
+        for (int i = firstPiece; i < laidOut.pieceCount(); ++i) {
+            const LaidOutLine::Piece piece = laidOut.piece(i);
+            const QPointF at(origin.x() + piece.x, y + piece.firstRow * lineStyle.rowHeight);
+            if (m_wordWrap ? at.y() > area.height() : at.x() > area.width())
+                break;
+            QList<QTextLayout::FormatRange> selection;
+            const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
+            const qsizetype to = std::min<qsizetype>(selectionEnd() - lineStart - piece.start, piece.length);
+            if (hasSelection() && from < to) {
+                QTextLayout::FormatRange range;
+                range.start = static_cast<int>(from);
+                range.length = static_cast<int>(to - from);
+                range.format.setBackground(palette().brush(QPalette::Highlight));
+                range.format.setForeground(palette().brush(QPalette::HighlightedText));
+                selection.append(range);
+            }
+            piece.layout->draw(&painter, at, selection, area);
+            const qsizetype caretOffset = m_caret - lineStart - piece.start;
+            const bool lastPiece = i + 1 == laidOut.pieceCount();
+            if (caretShown && caretOffset >= 0 && (caretOffset < piece.length || (lastPiece && caretOffset == piece.length)))
+                piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
+        }
+        if (!m_wordWrap)
+            m_widest = std::max(m_widest, laidOut.width());
+        y += static_cast<qreal>(m_wordWrap ? tree.rows(static_cast<std::size_t>(index)) : 1) * lineStyle.rowHeight;
+    }
+    // Lines far from the view go: a big file keeps only what is near it.
+    const qsizetype lastLine = index;
+    if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
+        const qsizetype caretLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(m_caret)));
+        std::erase_if(m_lines, [&](const auto &entry) {
+            return entry.first != caretLine && (entry.first < firstLine - 32 || entry.first > lastLine + 32);
+        });
+    }
+    if (!m_wordWrap && horizontalScrollBar()->maximum() < static_cast<int>(m_widest) + 2 - (area.width() - 2 * margin))
+        updateScrollBars();
+}
+
+// The caret and the selection -------------------------------------------
+
+qsizetype TextView::keptPosition(qsizetype position) const
+{
+    position = std::clamp<qsizetype>(position, 0, length());
+    // Never between the CR and the LF of a break.
+    if (position > 0 && position < length() && text().at(static_cast<std::size_t>(position)) == u'\n' &&
+        text().at(static_cast<std::size_t>(position - 1)) == u'\r')
+        --position;
+    return position;
+}
+
+void TextView::setSelection(qsizetype anchor, qsizetype caret)
+{
+    anchor = keptPosition(anchor);
+    caret = keptPosition(caret);
+    if (anchor == m_anchor && caret == m_caret)
+        return;
+    m_anchor = anchor;
+    m_caret = caret;
+    m_wantedX = -1;
+    restartBlink();
+    viewport()->update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(m_caret));
+        QAccessible::updateAccessibility(&moved);
+        QAccessibleTextSelectionEvent selected(this, static_cast<int>(selectionStart()),
+                                               static_cast<int>(selectionEnd()));
+        QAccessible::updateAccessibility(&selected);
+    }
+    emit selectionChanged();
+}
+
+QString TextView::selectedText() const
+{
+    return textOf(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void TextView::restartBlink()
+{
+    m_caretShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0 && hasFocus())
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+}
+
+QRect TextView::characterRect(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, length());
+    const quint64 row = rowOfPosition(position);
+    qsizetype index = 0;
+    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    LaidOutLine &laidOut = line(index);
+    const qsizetype offset = position - static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    const LaidOutLine::Piece piece = laidOut.pieceAt(offset);
+    const int inPiece = static_cast<int>(offset - piece.start);
+    const QTextLine textLine =
+        piece.layout->lineAt(std::clamp(static_cast<int>(rowInLine) - piece.firstRow, 0,
+                                        std::max(0, piece.layout->lineCount() - 1)));
+    const qreal rowHeight = style().rowHeight;
+    const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + (position == m_caret ? m_preeditCursor : 0)) : 0);
+    const qreal next = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + 1) : 0);
+    const QPoint origin = textOrigin();
+    const qreal y = origin.y() + (static_cast<qreal>(row) - static_cast<qreal>(firstVisibleRow())) * rowHeight;
+    return QRectF(origin.x() + x, y, std::max<qreal>(1, next - x), rowHeight).toAlignedRect();
+}
+
+QRect TextView::caretRect()
+{
+    const QRect character = characterRect(m_caret);
+    return {character.topLeft(), QSize(1, character.height())};
+}
+
+qsizetype TextView::positionInRow(quint64 row, qreal x)
+{
+    qsizetype index = 0;
+    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    const auto lineStart = static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    return keptPosition(lineStart + line(index).offsetAt(x, static_cast<int>(rowInLine)));
+}
+
+qsizetype TextView::positionAt(QPoint viewportPoint)
+{
+    const QPoint origin = textOrigin();
+    const qreal rowsDown = std::floor((viewportPoint.y() - origin.y()) / style().rowHeight);
+    const qint64 row = std::clamp<qint64>(static_cast<qint64>(firstVisibleRow()) + static_cast<qint64>(rowsDown), 0,
+                                          static_cast<qint64>(rowCount()) - 1);
+    return positionInRow(static_cast<quint64>(row), viewportPoint.x() - origin.x());
+}
+
+// Edits ----------------------------------------------------------------------
+
+void TextView::load(nolva::TextTree newText)
+{
+    m_document.load(std::move(newText));
+    m_anchor = m_caret = 0;
+    m_widest = 0;
+    forgetLayouts();
+    measureAllRows();
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void TextView::replace(qsizetype position, qsizetype removed, QStringView newText, Step step)
+{
+    QString added = newText.toString();
+    nolva::normaliseLineBreaks(added);
+    position = keptPosition(position);
+    removed = keptPosition(position + removed) - position;
+    QString removedText;
+    if (QAccessible::isActive())
+        removedText = textOf(position, removed);
+    const nolva::TextTree &tree = text();
+    const auto firstLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position)));
+    const auto lastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + removed)));
+    const auto at = static_cast<std::size_t>(position);
+    const auto length = static_cast<std::size_t>(removed);
+    if (step == Step::Typed)
+        m_document.type(at, length, coreText(added));
+    else
+        m_document.replace(at, length, coreText(added));
+    if (step == Step::None)
+        m_document.clearHistory();
+    const auto newLastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + added.size())));
+    forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
+    measureRows(firstLine, newLastLine);
+    m_anchor = m_caret = position + added.size();
+    m_wantedX = -1;
+    if (QAccessible::isActive()) {
+        if (!removedText.isEmpty()) {
+            QAccessibleTextRemoveEvent gone(this, static_cast<int>(position), removedText);
+            QAccessible::updateAccessibility(&gone);
+        }
+        if (!added.isEmpty()) {
+            QAccessibleTextInsertEvent came(this, static_cast<int>(position), added);
+            QAccessible::updateAccessibility(&came);
+        }
+    }
+    followChange(position, removed, added.size());
+    emit edited(position, removed, added);
+}
+
+void TextView::replaceSelection(QStringView newText, Step step)
+{
+    replace(selectionStart(), selectionEnd() - selectionStart(), newText, step);
+}
+
+void TextView::followChange(qsizetype, qsizetype, qsizetype)
+{
+    updateScrollBars();
+    restartBlink();
+    viewport()->update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    emit selectionChanged();
+}
+
+bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement)
+{
+    const qsizetype before = length();
+    if (ranges.empty() || !m_document.replaceRanges(ranges, coreView(replacement)))
+        return false;
+    // One report from the first range to the end of the last.
+    const auto first = static_cast<qsizetype>(ranges.front().position);
+    const auto end = static_cast<qsizetype>(ranges.back().position + ranges.back().length);
+    followChanges({{static_cast<std::size_t>(first), static_cast<std::size_t>(end - first),
+                    static_cast<std::size_t>(end - first + length() - before)}},
+                  before);
+    setSelection(0, 0);
+    return true;
+}
+
+void TextView::undo()
+{
+    const qsizetype before = length();
+    followChanges(m_document.undo(), before);
+}
+
+void TextView::redo()
+{
+    const qsizetype before = length();
+    followChanges(m_document.redo(), before);
+}
+
+void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore)
+{
+    if (changes.empty())
+        return;
+    // The stretch of the text that all the changes lie in, as it is now.
+    qsizetype start = static_cast<qsizetype>(changes.front().position);
+    qsizetype end = start + static_cast<qsizetype>(changes.front().added);
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        const auto position = static_cast<qsizetype>(changes[i].position);
+        const auto removed = static_cast<qsizetype>(changes[i].removed);
+        const auto added = static_cast<qsizetype>(changes[i].added);
+        if (start >= position + removed) {
+            start += added - removed;
+            end += added - removed;
+        } else if (end > position) {
+            start = std::min(start, position);
+            end = std::max(end, position + removed) + added - removed;
+        }
+        start = std::min(start, position);
+        end = std::max(end, position + added);
+    }
+    const qsizetype removed = end - start - (length() - lengthBefore);
+    const QString added = textOf(start, end - start);
+    forgetLayouts();
+    if (changes.size() == 1)
+        measureRows(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(start))),
+                    static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(end))));
+    else
+        measureAllRows();
+    const nolva::TextChange &last = changes.back();
+    m_anchor = m_caret = keptPosition(static_cast<qsizetype>(last.position + last.added));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent updated(this, static_cast<int>(start), QString(), added);
+        QAccessible::updateAccessibility(&updated);
+    }
+    followChange(start, removed, added.size());
+    ensureCaretVisible();
+    emit edited(start, removed, added);
+}
+
+void TextView::deleteSelection()
+{
+    if (hasSelection())
+        replaceSelection({});
+}
+
+void TextView::selectAll()
+{
+    setSelection(0, length());
+    offerSelection();
+}

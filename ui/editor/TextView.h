@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/document/TextDocument.h"
+#include "ui/editor/LaidOutLine.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMimeData;
+class QMenu;
+
+// The text area of a document slot: shows a TextDocument and edits it as
+// the user types, clicks and drags. Only the lines in view are laid out.
+// Positions are the document's: UTF-16 code units, a line break the two
+// characters CR LF. While word wrap is on, a line takes as many display
+// rows as it wraps into; without it, one.
+class TextView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit TextView(QWidget *parent = nullptr);
+    ~TextView() override;
+
+    const nolva::TextTree &text() const { return m_document.text(); }
+    qsizetype length() const { return static_cast<qsizetype>(text().length()); }
+    QString textOf(qsizetype position, qsizetype length) const;
+
+    // A new text: no edit reported, no history, the caret at 0.
+    void load(nolva::TextTree text);
+    // How an edit joins the history: a step of its own, a typed character
+    // that joins the keys typed before it, or no step at all.
+    enum class Step { Own, Typed, None };
+    // [position, position + removed) becomes `text` with its line breaks
+    // made CR LF; the caret ends after it.
+    void replace(qsizetype position, qsizetype removed, QStringView text, Step step = Step::Own);
+    void replaceSelection(QStringView text, Step step = Step::Own);
+    bool replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement);
+    bool canUndo() const { return m_document.canUndo(); }
+    bool canRedo() const { return m_document.canRedo(); }
+    void undo();
+    void redo();
+    void clearHistory() { m_document.clearHistory(); }
+
+    qsizetype caret() const { return m_caret; }
+    qsizetype anchor() const { return m_anchor; }
+    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
+    bool hasSelection() const { return m_anchor != m_caret; }
+    QString selectedText() const;
+    // Both ends kept in the text and out of a CR LF; scrolls nothing.
+    void setSelection(qsizetype anchor, qsizetype caret);
+
+    void cut();
+    void copy() const;
+    void paste();
+    void selectAll();
+    void deleteSelection();
+
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+
+    // Display rows: lines without word wrap.
+    quint64 rowCount() const;
+    quint64 rowOfPosition(qsizetype position);
+    qsizetype rowStart(quint64 row);
+    qsizetype rowLength(quint64 row);
+    quint64 firstVisibleRow() const;
+    // The view shows `row` at its top; the last row is the lowest it goes.
+    void scrollToRow(quint64 row);
+    void ensureCaretVisible();
+
+    // The caret's rectangle in the view's viewport.
+    QRect caretRect();
+    qsizetype positionAt(QPoint viewportPoint);
+    QRect characterRect(qsizetype position);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    // Every change of the text but a load: `removed` code units at
+    // `position` gave way to `added`.
+    void edited(qsizetype position, qsizetype removed, const QString &added);
+    void selectionChanged();
+    // A typed character before it goes in; CR for a key that breaks the line.
+    void characterTyped(QChar character);
+    // A key let go after the view has acted on it; a held key once, at the end.
+    void keyReleased(int key);
+    // The left button pressed on the text and released over it.
+    void clicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    friend class TextViewKeys;
+
+    LaidOutLine &line(qsizetype index);
+    LaidOutLine::Style style() const;
+    void forgetLayouts();
+    void forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsizetype addedLines);
+    void measureRows(qsizetype firstLine, qsizetype lastLine);
+    void measureAllRows();
+    void updateScrollBars();
+    int visibleRows() const;
+    QPoint textOrigin() const;
+    qsizetype rowLineAndOffset(quint64 row, qsizetype *lineIndex);
+
+    void followChange(qsizetype position, qsizetype removed, qsizetype added);
+    void followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore);
+    void moveCaret(qsizetype position, bool select);
+    void restartBlink();
+    void offerSelection() const;
+    bool insertFromMime(const QMimeData *source, qsizetype at);
+    QMenu *contextMenu();
+
+    qsizetype keptPosition(qsizetype position) const;
+    qsizetype nextCharacter(qsizetype position) const;
+    qsizetype previousCharacter(qsizetype position) const;
+    qsizetype nextWord(qsizetype position) const;
+    qsizetype previousWord(qsizetype position) const;
+    qsizetype positionInRow(quint64 row, qreal x);
+
+    nolva::TextDocument m_document;
+    std::map<qsizetype, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    qreal m_wantedX = -1; // the caret's x that Up and Down keep; -1: where it is
+    bool m_wordWrap = false;
+    qreal m_widest = 0; // the widest line laid out so far, for the horizontal scroll bar
+    bool m_caretShown = true;
+    QBasicTimer m_blink;
+    QBasicTimer m_autoScroll;
+
+    // The mouse: a press on the text, a drag that selects, a drag about to
+    // carry the selection away.
+    bool m_leftPressedHere = false;
+    bool m_selecting = false;
+    bool m_dragPending = false;
+    bool m_selectingWords = false;
+    QPoint m_pressPoint;
+    QPoint m_lastMousePoint;
+    qsizetype m_wordAnchorStart = 0;
+    qsizetype m_wordAnchorEnd = 0;
+    qsizetype m_dropCaret = -1;
+
+    // What an input method is composing, shown at the caret.
+    QString m_preedit;
+    QList<QTextLayout::FormatRange> m_preeditFormats;
+    int m_preeditCursor = 0;
+};

@@ -1,0 +1,606 @@
+// What the view does with the keyboard, the mouse, the clipboard, drag and
+// drop, and an input method.
+#include "ui/editor/TextView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextCharFormat>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int autoScrollInterval = 50; // ms between steps while a drag selects past an edge
+
+// The keys the view acts on itself, which no shortcut may take from it.
+bool isEditingKey(const QKeyEvent &event)
+{
+    static const QKeySequence::StandardKey keys[] = {
+        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+        QKeySequence::Delete, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+        QKeySequence::SelectAll, QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextLine,
+        QKeySequence::MoveToPreviousLine, QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument, QKeySequence::MoveToNextPage,
+        QKeySequence::MoveToPreviousPage, QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord, QKeySequence::SelectNextLine,
+        QKeySequence::SelectPreviousLine, QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument, QKeySequence::SelectNextPage,
+        QKeySequence::SelectPreviousPage, QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator};
+    for (QKeySequence::StandardKey key : keys) {
+        if (event.matches(key))
+            return true;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return modifiers == Qt::NoModifier && !event.text().isEmpty() && event.text().front().isPrint();
+}
+
+bool breaksTheLine(const QKeyEvent &event)
+{
+    // Every Enter inserts a line break, whatever modifier is held with it.
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+bool TextView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isEditingKey(*key) || breaksTheLine(*key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// Moving the caret ----------------------------------------------------------
+
+qsizetype TextView::nextCharacter(qsizetype position) const
+{
+    if (position >= length())
+        return length();
+    const char16_t c = text().at(static_cast<std::size_t>(position));
+    qsizetype next = position + 1;
+    if (next < length()) {
+        const char16_t after = text().at(static_cast<std::size_t>(next));
+        if ((c == u'\r' && after == u'\n') || (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(after)))
+            ++next;
+    }
+    return next;
+}
+
+qsizetype TextView::previousCharacter(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    qsizetype previous = position - 1;
+    if (previous > 0) {
+        const char16_t c = text().at(static_cast<std::size_t>(previous));
+        const char16_t before = text().at(static_cast<std::size_t>(previous - 1));
+        if ((c == u'\n' && before == u'\r') || (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(before)))
+            --previous;
+    }
+    return previous;
+}
+
+qsizetype TextView::nextWord(qsizetype position) const
+{
+    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(position));
+    const auto start = static_cast<qsizetype>(text().lineStart(index));
+    const auto end = static_cast<qsizetype>(text().lineEnd(index));
+    if (position >= end)
+        return nextCharacter(position);
+    const QString lineText = textOf(start, end - start);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText);
+    words.setPosition(position - start);
+    // To the start of the next word: blanks after a word are passed over.
+    qsizetype at = words.toNextBoundary();
+    while (at >= 0 && at < lineText.size() && lineText[at].isSpace())
+        at = words.toNextBoundary();
+    return at < 0 ? end : start + at;
+}
+
+qsizetype TextView::previousWord(qsizetype position) const
+{
+    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(position));
+    const auto start = static_cast<qsizetype>(text().lineStart(index));
+    const auto end = static_cast<qsizetype>(text().lineEnd(index));
+    if (position <= start)
+        return previousCharacter(position);
+    const QString lineText = textOf(start, end - start);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText);
+    words.setPosition(position - start);
+    qsizetype at = words.toPreviousBoundary();
+    while (at > 0 && lineText[at].isSpace())
+        at = words.toPreviousBoundary();
+    return at < 0 ? start : start + at;
+}
+
+void TextView::moveCaret(qsizetype position, bool select)
+{
+    const qreal wantedX = m_wantedX;
+    setSelection(select ? m_anchor : position, position);
+    m_wantedX = wantedX;
+    ensureCaretVisible();
+    if (select)
+        offerSelection();
+}
+
+// The keyboard ----------------------------------------------------------------
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    using Key = QKeySequence::StandardKey;
+    const auto matches = [event](Key key) { return event->matches(key); };
+
+    if (matches(Key::Undo))
+        return undo();
+    if (matches(Key::Redo))
+        return redo();
+    if (matches(Key::Cut))
+        return cut();
+    if (matches(Key::Copy))
+        return copy();
+    if (matches(Key::Paste))
+        return paste();
+    if (matches(Key::SelectAll))
+        return selectAll();
+
+    // Up and Down keep the column the caret started from.
+    const auto upOrDown = [this](qint64 rows) {
+        const quint64 row = rowOfPosition(m_caret);
+        if (m_wantedX < 0) {
+            const QRect caretAt = caretRect();
+            m_wantedX = caretAt.x() - textOrigin().x();
+        }
+        // Past the first or the last row: the start or the end of the text.
+        const qint64 target = static_cast<qint64>(row) + rows;
+        if (target < 0)
+            return qsizetype(0);
+        if (target >= static_cast<qint64>(rowCount()))
+            return length();
+        return positionInRow(static_cast<quint64>(target), m_wantedX);
+    };
+    const auto rowEnd = [this] {
+        const quint64 row = rowOfPosition(m_caret);
+        return keptPosition(rowStart(row) + rowLength(row));
+    };
+    const struct {
+        Key move;
+        Key select;
+        std::function<qsizetype()> to;
+        bool keepsColumn;
+    } moves[] = {
+        {Key::MoveToNextChar, Key::SelectNextChar, [&] { return nextCharacter(m_caret); }, false},
+        {Key::MoveToPreviousChar, Key::SelectPreviousChar, [&] { return previousCharacter(m_caret); }, false},
+        {Key::MoveToNextWord, Key::SelectNextWord, [&] { return nextWord(m_caret); }, false},
+        {Key::MoveToPreviousWord, Key::SelectPreviousWord, [&] { return previousWord(m_caret); }, false},
+        {Key::MoveToNextLine, Key::SelectNextLine, [&] { return upOrDown(1); }, true},
+        {Key::MoveToPreviousLine, Key::SelectPreviousLine, [&] { return upOrDown(-1); }, true},
+        {Key::MoveToStartOfLine, Key::SelectStartOfLine, [&] { return rowStart(rowOfPosition(m_caret)); }, false},
+        {Key::MoveToEndOfLine, Key::SelectEndOfLine, rowEnd, false},
+        {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, [] { return qsizetype(0); }, false},
+        {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, [&] { return length(); }, false},
+        {Key::MoveToNextPage, Key::SelectNextPage, [&] {
+             scrollToRow(firstVisibleRow() + static_cast<quint64>(visibleRows()));
+             return upOrDown(visibleRows());
+         }, true},
+        {Key::MoveToPreviousPage, Key::SelectPreviousPage, [&] {
+             scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), static_cast<quint64>(visibleRows())));
+             return upOrDown(-visibleRows());
+         }, true},
+    };
+    for (const auto &move : moves) {
+        const bool select = matches(move.select);
+        if (!select && !matches(move.move))
+            continue;
+        // Left and Right with a selection go to its edge.
+        if (!select && hasSelection() && (move.move == Key::MoveToNextChar || move.move == Key::MoveToPreviousChar)) {
+            moveCaret(move.move == Key::MoveToNextChar ? selectionEnd() : selectionStart(), false);
+            return;
+        }
+        if (!move.keepsColumn)
+            m_wantedX = -1;
+        moveCaret(move.to(), select);
+        if (!move.keepsColumn)
+            m_wantedX = -1;
+        return;
+    }
+
+    if (event->key() == Qt::Key_Backspace || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
+        matches(Key::DeleteEndOfWord)) {
+        if (hasSelection()) {
+            replaceSelection({});
+        } else if (matches(Key::DeleteStartOfWord)) {
+            replace(previousWord(m_caret), m_caret - previousWord(m_caret), {});
+        } else if (matches(Key::DeleteEndOfWord)) {
+            replace(m_caret, nextWord(m_caret) - m_caret, {});
+        } else if (event->key() == Qt::Key_Backspace) {
+            const qsizetype from = previousCharacter(m_caret);
+            if (from < m_caret)
+                replace(from, m_caret - from, {}, Step::Typed);
+        } else {
+            const qsizetype to = nextCharacter(m_caret);
+            if (to > m_caret)
+                replace(m_caret, to - m_caret, {}, Step::Typed);
+        }
+        ensureCaretVisible();
+        return;
+    }
+
+    QString typed;
+    if (breaksTheLine(*event)) {
+        emit characterTyped(u'\r');
+        typed = QStringLiteral("\r\n");
+    } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit characterTyped(u'\t');
+        typed = QStringLiteral("\t");
+    } else {
+        const QString eventText = event->text();
+        const Qt::KeyboardModifiers held = event->modifiers();
+        const bool command = (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                             !(held & Qt::GroupSwitchModifier);
+        if (command || eventText.isEmpty() || !eventText.front().isPrint()) {
+            event->ignore();
+            return;
+        }
+        emit characterTyped(eventText.front());
+        typed = eventText;
+    }
+    replaceSelection(typed, Step::Typed);
+    ensureCaretVisible();
+}
+
+void TextView::keyReleaseEvent(QKeyEvent *event)
+{
+    QAbstractScrollArea::keyReleaseEvent(event);
+    // X11 reports a held key as release and press pairs; only the last
+    // release is the user letting go.
+    if (!event->isAutoRepeat())
+        emit keyReleased(event->key());
+}
+
+// The clipboard ---------------------------------------------------------------
+
+void TextView::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TextView::cut()
+{
+    if (!hasSelection())
+        return;
+    copy();
+    replaceSelection({});
+    ensureCaretVisible();
+}
+
+bool TextView::insertFromMime(const QMimeData *source, qsizetype at)
+{
+    // Only text is ever pasted, as the plain text it is; an empty clipboard
+    // or one without text pastes nothing.
+    if (!source || !source->hasText())
+        return false;
+    const QString pasted = source->text();
+    if (at != selectionStart() || hasSelection())
+        setSelection(at, at);
+    replaceSelection(pasted);
+    ensureCaretVisible();
+    return true;
+}
+
+void TextView::paste()
+{
+    const QMimeData *source = QGuiApplication::clipboard()->mimeData();
+    if (!source || !source->hasText())
+        return;
+    replaceSelection(source->text());
+    ensureCaretVisible();
+}
+
+void TextView::offerSelection() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// The mouse ---------------------------------------------------------------------
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            insertFromMime(clipboard->mimeData(QClipboard::Selection), positionAt(point));
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_leftPressedHere = true;
+    m_pressPoint = point;
+    const qsizetype at = positionAt(point);
+    if (hasSelection() && at >= selectionStart() && at < selectionEnd() && !(event->modifiers() & Qt::ShiftModifier)) {
+        m_dragPending = true; // a drag carries the selection; a click puts the caret
+        return;
+    }
+    m_selecting = true;
+    m_selectingWords = false;
+    setSelection(event->modifiers() & Qt::ShiftModifier ? m_anchor : at, at);
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    m_leftPressedHere = true;
+    const qsizetype at = positionAt(event->position().toPoint());
+    const qsizetype end = nextWord(previousWord(nextCharacter(at)));
+    const qsizetype start = previousWord(nextCharacter(at));
+    // The word under the pointer, without the blanks after it.
+    qsizetype wordEnd = std::max(end, at);
+    while (wordEnd > start && QChar(text().at(static_cast<std::size_t>(wordEnd - 1))).isSpace())
+        --wordEnd;
+    m_wordAnchorStart = start;
+    m_wordAnchorEnd = std::max(wordEnd, start < at ? at : nextCharacter(start));
+    m_selecting = true;
+    m_selectingWords = true;
+    setSelection(m_wordAnchorStart, m_wordAnchorEnd);
+    offerSelection();
+}
+
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    m_lastMousePoint = point;
+    if (m_dragPending) {
+        if ((point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_dragPending = false;
+        auto *drag = new QDrag(this);
+        auto *data = new QMimeData;
+        data->setText(selectedText());
+        drag->setMimeData(data);
+        const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        // A move into another program takes the text away from here.
+        if (done == Qt::MoveAction && drag->target() != viewport() && drag->target() != this)
+            deleteSelection();
+        return;
+    }
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    qsizetype at = positionAt(point);
+    if (m_selectingWords) {
+        if (at < m_wordAnchorStart)
+            setSelection(m_wordAnchorEnd, previousWord(nextCharacter(at)));
+        else
+            setSelection(m_wordAnchorStart, std::max(at, m_wordAnchorEnd));
+    } else {
+        setSelection(m_anchor, at);
+    }
+    ensureCaretVisible();
+    // Past an edge the view goes on scrolling while the button is held.
+    if (viewport()->rect().contains(point))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start(autoScrollInterval, this);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_autoScroll.stop();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    if (m_dragPending) {
+        m_dragPending = false;
+        const qsizetype at = positionAt(point);
+        setSelection(at, at);
+    }
+    if (m_selecting)
+        offerSelection();
+    m_selecting = false;
+    const bool clickedHere = m_leftPressedHere && viewport()->rect().contains(point);
+    m_leftPressedHere = false;
+    if (clickedHere)
+        emit clicked();
+}
+
+void TextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_blink.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(caretRect().adjusted(-2, -2, 2, 2));
+    } else if (event->timerId() == m_autoScroll.timerId()) {
+        const QRect area = viewport()->rect();
+        const QPoint point = m_lastMousePoint;
+        if (point.y() < area.top())
+            scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), 1));
+        else if (point.y() > area.bottom())
+            scrollToRow(firstVisibleRow() + 1);
+        QScrollBar *horizontal = horizontalScrollBar();
+        if (point.x() < area.left())
+            horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        else if (point.x() > area.right())
+            horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        setSelection(m_anchor, positionAt(QPoint(std::clamp(point.x(), area.left(), area.right()),
+                                                 std::clamp(point.y(), area.top(), area.bottom()))));
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void TextView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    viewport()->update();
+}
+
+// The context menu, in the words of Qt's own text widgets (so translated with them).
+
+QMenu *TextView::contextMenu()
+{
+    auto *menu = new QMenu(this);
+    const auto add = [this, menu](const char *text, QKeySequence::StandardKey key, bool enabled, auto act) {
+        QAction *action = menu->addAction(QCoreApplication::translate("QWidgetTextControl", text), this, act);
+        action->setShortcut(QKeySequence(key));
+        action->setEnabled(enabled);
+        action->setObjectName(QString::fromLatin1(text).remove(u'&'));
+    };
+    const bool clipboardHasText = QGuiApplication::clipboard()->mimeData() &&
+                                  QGuiApplication::clipboard()->mimeData()->hasText();
+    add("&Undo", QKeySequence::Undo, canUndo(), [this] { undo(); });
+    add("&Redo", QKeySequence::Redo, canRedo(), [this] { redo(); });
+    menu->addSeparator();
+    add("Cu&t", QKeySequence::Cut, hasSelection(), [this] { cut(); });
+    add("&Copy", QKeySequence::Copy, hasSelection(), [this] { copy(); });
+    add("&Paste", QKeySequence::Paste, clipboardHasText, [this] { paste(); });
+    QAction *remove = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Delete"), this,
+                                      [this] { deleteSelection(); });
+    remove->setEnabled(hasSelection());
+    remove->setObjectName(QStringLiteral("Delete"));
+    menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, length() > 0, [this] { selectAll(); });
+    return menu;
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = contextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// Drag and drop -------------------------------------------------------------
+
+void TextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return event->ignore();
+    qsizetype at = positionAt(event->position().toPoint());
+    const bool fromHere = event->source() == this || event->source() == viewport();
+    if (fromHere && event->dropAction() == Qt::MoveAction) {
+        if (at >= selectionStart() && at <= selectionEnd())
+            return event->ignore(); // onto itself: nothing moves
+        const qsizetype start = selectionStart();
+        const qsizetype moved = selectionEnd() - start;
+        deleteSelection();
+        if (at > start)
+            at -= moved;
+        event->setDropAction(Qt::CopyAction); // the text went already; the source must not take it again
+    }
+    insertFromMime(event->mimeData(), at);
+    event->accept();
+    setFocus();
+}
+
+// Input methods ----------------------------------------------------------------
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // The caret's line is laid out again, before and after a commit.
+    m_lines.erase(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(m_caret))));
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 && !hasSelection()) {
+            const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, length());
+            setSelection(from, std::min(length(), from + event->replacementLength()));
+        }
+        m_preedit.clear();
+        replaceSelection(event->commitString());
+        ensureCaretVisible();
+    }
+    m_preedit = event->preeditString();
+    m_preeditFormats.clear();
+    m_preeditCursor = 0;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            m_preeditCursor = attribute.start;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+            if (format.isValid())
+                m_preeditFormats.append({attribute.start,
+                                         attribute.length, format});
+        }
+    }
+    if (m_preedit.isEmpty())
+        m_preeditCursor = 0;
+    m_lines.erase(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(m_caret))));
+    // The caret moves with the composing; the candidate window follows it.
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    auto *self = const_cast<TextView *>(this); // a layout may be made for the answer
+    // Around the caret: its line, or a stretch of a long one.
+    constexpr qsizetype around = 1024;
+    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(m_caret));
+    const qsizetype from = std::max(static_cast<qsizetype>(text().lineStart(index)), m_caret - around);
+    const qsizetype to = std::min(static_cast<qsizetype>(text().lineEnd(index)), m_caret + around);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return QRect(self->caretRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(m_caret - from);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(std::clamp(m_anchor, from, to) - from);
+    case Qt::ImSurroundingText:
+        return textOf(from, to - from);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImAbsolutePosition:
+        return static_cast<qlonglong>(m_caret);
+    case Qt::ImTextBeforeCursor:
+        return textOf(from, m_caret - from);
+    case Qt::ImTextAfterCursor:
+        return textOf(m_caret, to - m_caret);
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
