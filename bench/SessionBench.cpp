@@ -4,8 +4,10 @@
 #include "BenchSamples.h"
 #include "LoadOrAbort.h"
 #include "SlotOnPage.h"
+#include "core/text/TextFile.h"
+#include "ui/app/CoreText.h"
 #include "ui/editor/SlotEditor.h"
-#include "ui/files/TextFileStore.h"
+#include "ui/files/SafeFileWrite.h"
 #include "ui/session/SessionWindow.h"
 #include "ui/session/SessionWriteBack.h"
 
@@ -57,7 +59,8 @@ void encodeAndWrite(benchmark::State &state)
     QTemporaryDir dir;
     const QString text = QString::fromStdU16String(sampleText(20'000'000));
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeTextFile(dir.filePath(QStringLiteral("big.txt")), text, nolva::Encoding::Utf8));
+        benchmark::DoNotOptimize(writeFileSafely(dir.filePath(QStringLiteral("big.txt")),
+                                                 nolva::textFileContent(coreView(text), nolva::Encoding::Utf8)));
 }
 BENCHMARK(encodeAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

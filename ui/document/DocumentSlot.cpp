@@ -1,5 +1,6 @@
 #include "ui/document/DocumentSlot.h"
 
+#include "core/document/DocumentFile.h"
 #include "core/text/PathName.h"
 #include "core/text/TextFile.h"
 #include "ui/app/LabelText.h"
@@ -30,10 +31,10 @@ Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file
     // A file too big for the control is refused before it is decoded.
     if (Result<> fits = SlotEditor::checkCapacity(nolva::fileTextCapacity(file->bytes, encoding)); !fits)
         return fits;
-    const Result<QString> text = decodeTextFile(*file, encoding);
+    nolva::Expected<nolva::TextTree, nolva::InvalidText> text = nolva::readTextTree(file->bytes, encoding);
     if (!text)
-        return failure(text.error());
-    if (Result<> loaded = editor->loadText(*text); !loaded)
+        return failure(invalidTextMessage());
+    if (Result<> loaded = editor->loadText(std::move(*text)); !loaded)
         return loaded;
     bindToFile(path);
     markSynced(Sync::Read, file->stamp, nolva::indexOf(encoding));

@@ -29,6 +29,7 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent) : QObject(parent), 
         textChanged();
         emit edited(static_cast<int>(position), static_cast<int>(removed), added);
     });
+    connect(m_view, &TextView::aboutToEdit, this, &SlotEditor::aboutToEdit);
     connect(m_view, &TextView::characterTyped, this, &SlotEditor::characterTyped);
     connect(m_view, &TextView::keyReleased, this, &SlotEditor::keyReleased);
     connect(m_view, &TextView::clicked, this, &SlotEditor::clicked);
@@ -162,6 +163,20 @@ Result<> SlotEditor::loadText(const QString &text)
     // another thread completes.
     m_loadedText = text;
     return {};
+}
+
+Result<> SlotEditor::loadText(nolva::TextTree text)
+{
+    if (Result<> fits = checkCapacity(text.length()); !fits)
+        return fits;
+    m_view->load(std::move(text));
+    textChanged();
+    return {};
+}
+
+const nolva::TextTree &SlotEditor::document() const
+{
+    return m_view->text();
 }
 
 int SlotEditor::displayLineCount() const

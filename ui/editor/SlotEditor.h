@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/TextTree.h"
 #include "ui/app/Result.h"
 
 #include <QColor>
@@ -66,6 +67,11 @@ public:
     // and lone CR of the text becomes a line break; every other character
     // stays as it is.
     Result<> loadText(const QString &text);
+    // The same for a text read straight into a document's tree.
+    Result<> loadText(nolva::TextTree text);
+    // The text as the document keeps it, for a search or a save without a
+    // copy: valid until the text changes.
+    const nolva::TextTree &document() const;
 
     int lineCount() const;            // not counting an empty last line
     int displayLineCount() const;     // counting it; 1 for an empty text
@@ -109,6 +115,9 @@ signals:
     // `removed` code units at `position` were replaced by `added`, all in
     // text positions.
     void edited(int position, int removed, const QString &added);
+    // Right before any edit of the text (a load is none), while the text
+    // is still as it was.
+    void aboutToEdit();
     // A key let go, after the control has acted on it. A held key that
     // repeats reports one release, at the end.
     void keyReleased(int key);

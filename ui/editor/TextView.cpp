@@ -465,6 +465,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
     QString removedText;
     if (QAccessible::isActive())
         removedText = textOf(position, removed);
+    emit aboutToEdit();
     const nolva::TextTree &tree = text();
     const auto firstLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position)));
     const auto lastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + removed)));
@@ -513,7 +514,10 @@ void TextView::followChange(qsizetype, qsizetype, qsizetype)
 bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement)
 {
     const qsizetype before = length();
-    if (ranges.empty() || !m_document.replaceRanges(ranges, coreView(replacement)))
+    if (ranges.empty())
+        return false;
+    emit aboutToEdit();
+    if (!m_document.replaceRanges(ranges, coreView(replacement)))
         return false;
     // One report from the first range to the end of the last.
     const auto first = static_cast<qsizetype>(ranges.front().position);
@@ -527,12 +531,18 @@ bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &rang
 
 void TextView::undo()
 {
+    if (!canUndo())
+        return;
+    emit aboutToEdit();
     const qsizetype before = length();
     followChanges(m_document.undo(), before);
 }
 
 void TextView::redo()
 {
+    if (!canRedo())
+        return;
+    emit aboutToEdit();
     const qsizetype before = length();
     followChanges(m_document.redo(), before);
 }

@@ -86,6 +86,8 @@ signals:
     // Every change of the text but a load: `removed` code units at
     // `position` gave way to `added`.
     void edited(qsizetype position, qsizetype removed, const QString &added);
+    // Right before any edit, while the text is still as it was.
+    void aboutToEdit();
     void selectionChanged();
     // A typed character before it goes in; CR for a key that breaks the line.
     void characterTyped(QChar character);

@@ -1,5 +1,6 @@
 #include "ui/files/TextFileStore.h"
 
+#include "core/document/DocumentFile.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
@@ -30,17 +31,15 @@ Result<RawFile> readRawFile(const QString &path)
     return RawFile{std::move(read->bytes), stamp};
 }
 
-Result<QString> decodeTextFile(const RawFile &file, nolva::Encoding encoding)
+QString invalidTextMessage()
 {
-    QString text;
-    if (!nolva::decodeTextFile(file.bytes, encoding, text))
-        return failure(QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-    return text;
+    return QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
 }
 
-Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::Encoding encoding)
+
+Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)
 {
-    const std::string bytes = nolva::textFileContent(coreView(text), encoding);
+    const std::string bytes = nolva::textFileContent(text, encoding);
     const WriteResult result = writeFileSafely(path, bytes);
     if (!result)
         return failure(writeFailureMessage(path, result.error()));

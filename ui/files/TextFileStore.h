@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/TextTree.h"
 #include "core/text/Encoding.h"
 #include "ui/app/Result.h"
 #include "ui/files/FileStamp.h"
@@ -18,14 +19,13 @@ struct RawFile {
 // Fails with the message that tells the user why it could not be read.
 Result<RawFile> readRawFile(const QString &path);
 
-// The file's text as the edit control takes it (mark skipped, every line
-// break CR LF), or the message that tells the user why it cannot be read.
-Result<QString> decodeTextFile(const RawFile &file, nolva::Encoding encoding);
+// Why a file's bytes cannot be read as text in the encoding chosen.
+QString invalidTextMessage();
 
 // Writes the text with its encoding's mark, so that no failure leaves the
 // old file damaged (see writeFileSafely); gives the stamp of the file
 // written, or the message for the user.
-Result<FileStamp> writeTextFile(const QString &path, QStringView text, nolva::Encoding encoding);
+Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding);
 
 // The message the user sees when a text file could not be written.
 QString writeFailureMessage(const QString &path, const struct WriteFailure &failure);

@@ -10,11 +10,20 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
                          QObject *parent)
     : QObject(parent), m_slot(slot), m_tag(tag), m_writer(writer), m_files(std::move(files))
 {
-    m_base = slot.editor->snapshot();
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     connect(&m_timer, &QTimer::timeout, this, &SlotJournal::writeNow);
+    connect(slot.editor, &SlotEditor::aboutToEdit, this, &SlotJournal::takeBase);
     connect(slot.editor, &SlotEditor::edited, this, &SlotJournal::record);
+}
+
+void SlotJournal::takeBase()
+{
+    // The text the edits apply to, taken at the first edit after the text
+    // was in step with its file: a document only read costs no copy.
+    if (!m_baseTaken)
+        m_base = m_slot.editor->snapshot();
+    m_baseTaken = true;
 }
 
 void SlotJournal::record(int position, int removed, const QString &added)
@@ -62,7 +71,8 @@ void SlotJournal::synced()
     if (m_baseHanded)
         m_writer.discard(m_files);
     m_baseHanded = false;
-    m_base = m_slot.editor->snapshot();
+    m_base = {};
+    m_baseTaken = false;
 }
 
 void SlotJournal::discard()

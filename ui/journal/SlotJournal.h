@@ -33,6 +33,7 @@ public:
     void discard();
 
 private:
+    void takeBase();
     void record(int position, int removed, const QString &added);
 
     DocumentSlot &m_slot;
@@ -40,6 +41,7 @@ private:
     JournalWriter &m_writer;
     JournalWriter::Files m_files;
     SlotEditor::Snapshot m_base; // until it is handed to the writer
+    bool m_baseTaken = false;
     bool m_baseHanded = false;
     std::string m_records;   // edits not yet handed to the writer
     QTimer m_timer;

@@ -324,7 +324,7 @@ void TnolvaF::a02svBClick()
     DocumentSlot &slot = chosen->slot;
     if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.editor->textView()))
         return;
-    const Result<FileStamp> written = writeTextFile(chosen->path, slot.editor->textView(), chosen->encoding);
+    const Result<FileStamp> written = writeTextFile(chosen->path, slot.editor->document(), chosen->encoding);
     if (!written)
         return showStandardError(this, written.error());
     slot.bindToFile(chosen->path);

@@ -1,7 +1,7 @@
 #include "ui/search/SlotSearch.h"
 
+#include "core/document/DocumentSearch.h"
 #include "core/search/LiteralSearch.h"
-#include "core/search/ReplaceAll.h"
 #include "ui/app/CoreText.h"
 #include "ui/editor/SlotEditor.h"
 
@@ -19,11 +19,10 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
         return SlotSearchResult::notFound();
 
     const auto &search = std::get<nolva::LiteralSearch>(compiled);
-    const QStringView text = editor->textView();
     const int start = editor->selStart();
     const std::optional<nolva::TextMatch> found =
-        down ? search.findDown(coreView(text), static_cast<std::size_t>(start + editor->selLength()))
-             : search.findUp(coreView(text), static_cast<std::size_t>(start));
+        down ? nolva::findDown(editor->document(), search, static_cast<std::size_t>(start + editor->selLength()))
+             : nolva::findUp(editor->document(), search, static_cast<std::size_t>(start));
     if (!found)
         return SlotSearchResult::notFound();
     return SlotSearchResult::found(static_cast<int>(found->position), static_cast<int>(found->length));
@@ -40,7 +39,7 @@ void replaceSelection(SlotEditor &editor, const QString &findText, const QString
 Result<> replaceAllInSlot(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)
 {
     const std::vector<std::size_t> positions =
-        nolva::occurrencesToReplace(coreView(editor.textView()), coreView(findText), matchCase);
+        nolva::occurrencesToReplace(editor.document(), coreView(findText), matchCase);
     std::vector<SlotEditor::Range> ranges;
     ranges.reserve(positions.size());
     for (const std::size_t position : positions)

@@ -1,5 +1,6 @@
 #include "ui/session/SessionWriteBack.h"
 
+#include "core/document/DocumentFile.h"
 #include "core/session/IoMessages.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
@@ -50,12 +51,12 @@ Result<> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedger
         return {};
 
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
-    const std::u16string_view view = coreView(slot.editor->textView());
     // Code page 932 would replace some of the user's characters: UTF-8
     // keeps them all, and the session records it.
-    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(view))
+    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(coreView(slot.editor->textView())))
         encoding = nolva::Encoding::Utf8;
-    const std::string bytes = nolva::textFileContent(view, encoding);
+    // Encoded straight from the document's pieces, without a copy of the text.
+    const std::string bytes = nolva::textFileContent(slot.editor->document(), encoding);
     ledger.add(path, bytes, nolva::indexOf(encoding));
     const WriteResult written = writeFileSafely(path, bytes);
     if (!written)
