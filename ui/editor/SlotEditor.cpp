@@ -181,6 +181,7 @@ const nolva::TextTree &SlotEditor::document() const
 
 int SlotEditor::displayLineCount() const
 {
+    m_view->settleAllRows();
     return static_cast<int>(m_view->rowCount());
 }
 
@@ -194,27 +195,34 @@ int SlotEditor::lineCount() const
 QString SlotEditor::line(int index) const
 {
     const auto row = static_cast<quint64>(index);
+    m_view->settleRowsThroughRow(row);
     return m_view->textOf(m_view->rowStart(row), std::min<qsizetype>(m_view->rowLength(row), maxLineLength));
 }
 
 int SlotEditor::lineFromChar(int position) const
 {
-    return static_cast<int>(m_view->rowOfPosition(position < 0 ? m_view->selectionStart() : position));
+    const qsizetype at = position < 0 ? m_view->selectionStart() : position;
+    m_view->settleRowsThrough(static_cast<qsizetype>(m_view->text().lineOfPosition(
+        static_cast<std::size_t>(std::clamp<qsizetype>(at, 0, m_view->length())))));
+    return static_cast<int>(m_view->rowOfPosition(at));
 }
 
 int SlotEditor::lineIndex(int line) const
 {
+    m_view->settleRowsThroughRow(static_cast<quint64>(line));
     return static_cast<int>(m_view->rowStart(static_cast<quint64>(line)));
 }
 
 void SlotEditor::lineScroll(int lines)
 {
+    m_view->settleRowsThroughRow(m_view->firstVisibleRow() + static_cast<quint64>(std::max(0, lines)));
     const auto first = static_cast<qint64>(m_view->firstVisibleRow());
     m_view->scrollToRow(static_cast<quint64>(std::max<qint64>(0, first + lines)));
 }
 
 int SlotEditor::firstVisibleLine() const
 {
+    m_view->settleRowsThroughRow(m_view->firstVisibleRow());
     return static_cast<int>(m_view->firstVisibleRow());
 }
 

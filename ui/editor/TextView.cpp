@@ -132,9 +132,41 @@ void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
     }
 }
 
-void TextView::measureAllRows()
+void TextView::remeasureRowsFrom(qsizetype line)
 {
-    measureRows(0, static_cast<qsizetype>(text().lineCount()) - 1);
+    m_rowsKnownTo = std::min(m_rowsKnownTo, line);
+    if (m_wordWrap && m_rowsKnownTo < static_cast<qsizetype>(text().lineCount()))
+        m_rowMeasuring.start(0, this);
+}
+
+void TextView::measureRowsKeepingTheTop(qsizetype throughLine)
+{
+    const auto last = std::min(throughLine, static_cast<qsizetype>(text().lineCount()) - 1);
+    if (!m_wordWrap || last < m_rowsKnownTo)
+        return;
+    // The line at the top stays there while the rows above it change.
+    qsizetype topLine = 0;
+    const qsizetype rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
+    measureRows(m_rowsKnownTo, last);
+    m_rowsKnownTo = last + 1;
+    if (m_rowsKnownTo >= static_cast<qsizetype>(text().lineCount()))
+        m_rowMeasuring.stop();
+    updateScrollBars();
+    const auto top = static_cast<std::size_t>(topLine);
+    scrollToRow(text().rowsBefore(top) + std::min<quint64>(static_cast<quint64>(rowInLine), text().rows(top) - 1));
+}
+
+void TextView::settleRowsThrough(qsizetype line)
+{
+    measureRowsKeepingTheTop(line);
+}
+
+void TextView::settleRowsThroughRow(quint64 row)
+{
+    constexpr qsizetype linesAtATime = 1024;
+    while (m_wordWrap && m_rowsKnownTo < static_cast<qsizetype>(text().lineCount()) &&
+           text().rowsBefore(static_cast<std::size_t>(m_rowsKnownTo)) <= row)
+        measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
 }
 
 // Rows and scrolling ---------------------------------------------------------
@@ -252,7 +284,7 @@ void TextView::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_wordWrap && event->size().width() != event->oldSize().width()) {
         forgetLayouts();
-        measureAllRows();
+        remeasureRowsFrom(0);
     }
     updateScrollBars();
 }
@@ -263,7 +295,7 @@ void TextView::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         forgetLayouts();
         m_widest = 0;
-        measureAllRows();
+        remeasureRowsFrom(0);
         updateScrollBars();
     }
     viewport()->update();
@@ -278,7 +310,7 @@ void TextView::setWordWrap(bool on)
     rowLineAndOffset(firstVisibleRow(), &topLine);
     m_wordWrap = on;
     forgetLayouts();
-    measureAllRows();
+    remeasureRowsFrom(0);
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
     scrollToRow(on ? text().rowsBefore(static_cast<std::size_t>(topLine)) : static_cast<quint64>(topLine));
@@ -333,7 +365,14 @@ void TextView::paintEvent(QPaintEvent *)
         }
         if (!m_wordWrap)
             m_widest = std::max(m_widest, laidOut.width());
-        y += static_cast<qreal>(m_wordWrap ? tree.rows(static_cast<std::size_t>(index)) : 1) * lineStyle.rowHeight;
+        int rows = 1;
+        if (m_wordWrap) {
+            // A line shown is measured, whether or not the measuring has come to it.
+            rows = laidOut.rowCount();
+            if (tree.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
+                m_document.setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
+        }
+        y += rows * lineStyle.rowHeight;
     }
     // Lines far from the view go: a big file keeps only what is near it.
     const qsizetype lastLine = index;
@@ -449,7 +488,8 @@ void TextView::load(nolva::TextTree newText)
     m_anchor = m_caret = 0;
     m_widest = 0;
     forgetLayouts();
-    measureAllRows();
+    m_rowsKnownTo = 0;
+    remeasureRowsFrom(0);
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -479,7 +519,10 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
         m_document.clearHistory();
     const auto newLastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + added.size())));
     forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
-    measureRows(firstLine, newLastLine);
+    if (firstLine < m_rowsKnownTo) {
+        measureRows(firstLine, newLastLine);
+        m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;
+    }
     m_anchor = m_caret = position + added.size();
     m_wantedX = -1;
     if (QAccessible::isActive()) {
@@ -571,11 +614,9 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
     const qsizetype removed = end - start - (length() - lengthBefore);
     const QString added = textOf(start, end - start);
     forgetLayouts();
-    if (changes.size() == 1)
-        measureRows(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(start))),
-                    static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(end))));
-    else
-        measureAllRows();
+    // Many changes may have made the tree anew, which forgets every line's rows.
+    remeasureRowsFrom(changes.size() == 1 ? static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(start)))
+                                          : 0);
     const nolva::TextChange &last = changes.back();
     m_anchor = m_caret = keptPosition(static_cast<qsizetype>(last.position + last.added));
     if (QAccessible::isActive()) {

@@ -65,7 +65,13 @@ public:
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on);
 
-    // Display rows: lines without word wrap.
+    // Display rows: lines without word wrap. While word wrap is on, a line
+    // counts the rows it last measured (one at first) until the view,
+    // measuring while the window is idle, comes to it; the settle calls make
+    // the counts exact as far as a question needs them.
+    void settleRowsThrough(qsizetype line);
+    void settleRowsThroughRow(quint64 row);
+    void settleAllRows() { settleRowsThrough(length()); }
     quint64 rowCount() const;
     quint64 rowOfPosition(qsizetype position);
     qsizetype rowStart(quint64 row);
@@ -125,7 +131,8 @@ private:
     void forgetLayouts();
     void forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsizetype addedLines);
     void measureRows(qsizetype firstLine, qsizetype lastLine);
-    void measureAllRows();
+    void measureRowsKeepingTheTop(qsizetype throughLine);
+    void remeasureRowsFrom(qsizetype line);
     void updateScrollBars();
     int visibleRows() const;
     QPoint textOrigin() const;
@@ -156,6 +163,8 @@ private:
     bool m_caretShown = true;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
+    qsizetype m_rowsKnownTo = 0; // the lines before it have their rows measured
+    QBasicTimer m_rowMeasuring;
 
     // The mouse: a press on the text, a drag that selects, a drag about to
     // carry the selection away.

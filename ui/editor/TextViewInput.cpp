@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -423,7 +424,15 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
 
 void TextView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_blink.timerId()) {
+    if (event->timerId() == m_rowMeasuring.timerId()) {
+        // A slice of the measuring at a time, so that the window keeps answering.
+        constexpr qsizetype linesAtATime = 256;
+        constexpr int sliceMs = 8;
+        QElapsedTimer slice;
+        slice.start();
+        while (m_rowMeasuring.isActive() && slice.elapsed() < sliceMs)
+            measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
+    } else if (event->timerId() == m_blink.timerId()) {
         m_caretShown = !m_caretShown;
         viewport()->update(caretRect().adjusted(-2, -2, 2, 2));
     } else if (event->timerId() == m_autoScroll.timerId()) {

@@ -278,6 +278,7 @@ private slots:
     {
         show(QString(300, u'x') + QStringLiteral("\r\n") + QString(300, u'y'));
         m_view->setWordWrap(true);
+        m_view->settleAllRows();
         const quint64 rows = m_view->rowCount();
         QVERIFY(rows >= 4 && rows % 2 == 0);
         // Every row starts where the one before it ended, lines apart.
@@ -289,9 +290,34 @@ private slots:
         // Typing a line longer by a row's worth gives it one row more.
         m_view->setSelection(0, 0);
         QTest::keyClicks(m_view, QString(static_cast<int>(m_view->rowLength(0)), u'z'));
+        m_view->settleAllRows();
         QCOMPARE(m_view->rowCount(), rows + 1);
         m_view->setWordWrap(false);
         QCOMPARE(m_view->rowCount(), 2u);
+    }
+
+    void wordWrapMeasuresInTheBackgroundAndKeepsTheTopLine()
+    {
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("%1 ").arg(i) + QString(120, u'w') + QStringLiteral("\r\n");
+        show(text);
+        TextView settled;
+        settled.resize(m_view->size());
+        settled.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settled));
+        settled.load(nolva::TextTree::fromText(
+            {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())}));
+        settled.setWordWrap(true);
+        settled.settleAllRows();
+
+        m_view->scrollToRow(1500);
+        m_view->setWordWrap(true); // answers at once: the rows come while idle
+        const qsizetype topLineStart = m_view->textOf(0, m_view->length()).indexOf(QStringLiteral("1500 "));
+        QCOMPARE(m_view->rowStart(m_view->firstVisibleRow()), topLineStart);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->rowCount(), settled.rowCount(), 20000);
+        QVERIFY(settled.rowCount() > 3001);
+        QCOMPARE(m_view->rowStart(m_view->firstVisibleRow()), topLineStart);
     }
 
     void controlCharactersAreShownAndKept()
