@@ -6,8 +6,6 @@
 #include "LoadOrAbort.h"
 #include "ui/editor/SlotEditor.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -30,17 +28,5 @@ void caretDisplay(benchmark::State &state)
     }
 }
 BENCHMARK(caretDisplay)->Arg(2'500)->Arg(20'000'000)->Unit(benchmark::kMicrosecond);
-
-// The floor under it: one block lookup of the document that holds the text,
-// which every line and position question needs at least once.
-void blockLookup(benchmark::State &state)
-{
-    QPlainTextEdit edit;
-    edit.setPlainText(QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
-    const int position = static_cast<int>(state.range(0)) - 100;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(edit.document()->findBlock(position).blockNumber());
-}
-BENCHMARK(blockLookup)->Arg(2'500)->Arg(20'000'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -86,6 +86,25 @@ QTextLayout *LaidOutLine::laidOut(int index)
     return part.layout.get();
 }
 
+bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added)
+{
+    const int index = pieceIndexAt(offset);
+    Part &part = m_pieces[static_cast<std::size_t>(index)];
+    if (offset + removed > part.start + part.length)
+        return false;
+    QString shown = added.toString();
+    for (QChar &c : shown)
+        c = shownAs(c);
+    m_text.replace(offset, removed, shown);
+    const qsizetype change = shown.size() - removed;
+    part.length += change;
+    part.layout.reset();
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_pieces.size(); ++i)
+        m_pieces[i].start += change;
+    m_sumsKnownTo = std::min(m_sumsKnownTo, index);
+    return true;
+}
+
 void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats)
 {
     const int index = pieceIndexAt(offset);
@@ -105,6 +124,9 @@ void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<
         y += m_style.rowHeight;
     }
     part.layout->endLayout();
+    part.rows = std::max(1, part.layout->lineCount());
+    part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
+    m_sumsKnownTo = std::min(m_sumsKnownTo, index);
 }
 
 int LaidOutLine::pieceIndexAt(qsizetype offset) const
@@ -114,30 +136,33 @@ int LaidOutLine::pieceIndexAt(qsizetype offset) const
     return static_cast<int>(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
 }
 
+void LaidOutLine::sumThrough(int index)
+{
+    // Each piece's sums once, from the one before it: a long line asks for
+    // them at every key.
+    for (; m_sumsKnownTo < index; ++m_sumsKnownTo) {
+        laidOut(m_sumsKnownTo);
+        const Part &before = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
+        Part &part = m_pieces[static_cast<std::size_t>(m_sumsKnownTo) + 1];
+        part.left = before.left + before.width;
+        part.firstRow = before.firstRow + before.rows;
+    }
+}
+
 qreal LaidOutLine::leftOf(int index)
 {
-    qreal x = 0;
-    for (int i = 0; i < index; ++i) {
-        laidOut(i);
-        x += m_pieces[static_cast<std::size_t>(i)].width;
-    }
+    sumThrough(index);
     m_measured = std::max(m_measured, index);
-    return x;
+    return m_pieces[static_cast<std::size_t>(index)].left;
 }
 
 LaidOutLine::Piece LaidOutLine::piece(int index)
 {
     QTextLayout *layout = laidOut(index);
     const bool wraps = m_style.wrapWidth > 0;
-    int firstRow = 0;
-    if (wraps) {
-        for (int i = 0; i < index; ++i) {
-            laidOut(i);
-            firstRow += m_pieces[static_cast<std::size_t>(i)].rows;
-        }
-    }
+    sumThrough(index);
     const Part &part = m_pieces[static_cast<std::size_t>(index)];
-    return {part.start, part.length, layout, wraps ? 0 : leftOf(index), firstRow};
+    return {part.start, part.length, layout, wraps ? 0 : leftOf(index), wraps ? part.firstRow : 0};
 }
 
 LaidOutLine::Piece LaidOutLine::pieceAt(qsizetype offset)
@@ -147,13 +172,12 @@ LaidOutLine::Piece LaidOutLine::pieceAt(qsizetype offset)
 
 int LaidOutLine::pieceIndexOfRow(int row)
 {
-    int first = 0;
     for (int i = 0; i < pieceCount(); ++i) {
+        sumThrough(i);
         laidOut(i);
-        const int rows = m_pieces[static_cast<std::size_t>(i)].rows;
-        if (row < first + rows)
+        const Part &part = m_pieces[static_cast<std::size_t>(i)];
+        if (row < part.firstRow + part.rows)
             return i;
-        first += rows;
     }
     return pieceCount() - 1;
 }
@@ -167,12 +191,11 @@ int LaidOutLine::rowCount()
 {
     if (m_style.wrapWidth <= 0)
         return 1;
-    int rows = 0;
-    for (int i = 0; i < pieceCount(); ++i) {
-        laidOut(i);
-        rows += m_pieces[static_cast<std::size_t>(i)].rows;
-    }
-    return rows;
+    const int last = pieceCount() - 1;
+    sumThrough(last);
+    laidOut(last);
+    const Part &part = m_pieces[static_cast<std::size_t>(last)];
+    return part.firstRow + part.rows;
 }
 
 LaidOutLine::Row LaidOutLine::row(int index)

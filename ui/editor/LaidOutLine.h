@@ -59,6 +59,12 @@ public:
     int pieceCount() const { return static_cast<int>(m_pieces.size()); }
     Piece piece(int index);
 
+    // An edit inside the line that neither adds nor takes a line break:
+    // only the piece it falls in is laid out again, so that a key in a long
+    // line costs one piece. False when the edit spans pieces; the line must
+    // then be laid out anew.
+    bool replace(qsizetype offset, qsizetype removed, QStringView added);
+
     // What the user is composing in an input method, shown at `offset`;
     // the formats count from the start of the composed text.
     void setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats);
@@ -74,14 +80,19 @@ private:
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
         int rows = 0;
+        // Sums of the pieces before it, valid up to m_sumsKnownTo.
+        qreal left = 0;
+        int firstRow = 0;
     };
 
     QTextLayout *laidOut(int index);
     int pieceIndexOfRow(int row);
     qreal leftOf(int index);
+    void sumThrough(int index);
 
     QString m_text;
     Style m_style;
     std::vector<Part> m_pieces;
-    int m_measured = 0; // pieces before this one have their widths
+    int m_measured = 0;    // pieces before this one have their widths
+    int m_sumsKnownTo = 0; // pieces through this one have their sums
 };

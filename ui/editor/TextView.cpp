@@ -346,6 +346,9 @@ void TextView::paintEvent(QPaintEvent *)
             const QPointF at(origin.x() + piece.x, y + piece.firstRow * lineStyle.rowHeight);
             if (m_wordWrap ? at.y() > area.height() : at.x() > area.width())
                 break;
+            // A layout drawn wholly above the clip would still draw its last line.
+            if (m_wordWrap && at.y() + piece.layout->lineCount() * lineStyle.rowHeight < 0)
+                continue;
             QList<QTextLayout::FormatRange> selection;
             const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
             const qsizetype to = std::min<qsizetype>(selectionEnd() - lineStart - piece.start, piece.length);
@@ -518,7 +521,15 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
     if (step == Step::None)
         m_document.clearHistory();
     const auto newLastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + added.size())));
-    forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
+    // An edit within one line keeps that line's layout but for the piece
+    // it touched; any other lays out the lines it touched anew.
+    const auto kept = m_lines.find(firstLine);
+    const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept != m_lines.end() &&
+                           kept->second->replace(position - static_cast<qsizetype>(tree.lineStart(
+                                                                static_cast<std::size_t>(firstLine))),
+                                                 removed, added);
+    if (!inOneLine)
+        forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
     if (firstLine < m_rowsKnownTo) {
         measureRows(firstLine, newLastLine);
         m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;

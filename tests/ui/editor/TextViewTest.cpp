@@ -7,11 +7,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTranslator>
 
 namespace {
 
@@ -170,6 +172,15 @@ private slots:
         QCOMPARE(m_view->caret(), 15003);
         QTest::keyClick(m_view, Qt::Key_Y);
         QCOMPARE(m_view->textOf(15002, 3), QStringLiteral("xyx"));
+        // Only the piece typed in was laid out again: the pieces after it
+        // moved along, and clicks still land where they are.
+        for (const qsizetype at : {15004, 17500, 19990}) {
+            m_view->setSelection(at, at);
+            m_view->ensureCaretVisible();
+            m_view->setSelection(0, 0);
+            QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pointAt(at) - QPoint(1, 0));
+            QCOMPARE(m_view->caret(), at);
+        }
     }
 
     void copyAndPasteKeepEveryCharacter()
@@ -214,6 +225,19 @@ private slots:
                 enabled << action->objectName();
         }
         QCOMPARE(enabled, QStringList({"Cut", "Copy", "Delete", "Select All"}));
+        menu->close();
+        delete menu;
+
+        // In the words of Qt's own text widgets, in Japanese where Qt has them.
+        QTranslator japanese;
+        QVERIFY(japanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&japanese);
+        QCoreApplication::sendEvent(m_view->viewport(), &event);
+        menu = m_view->findChild<QMenu *>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().constFirst()->text(), QStringLiteral("元に戻す(&U)"));
+        QCoreApplication::removeTranslator(&japanese);
         menu->close();
     }
 

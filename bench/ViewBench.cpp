@@ -1,0 +1,119 @@
+// What a key costs in a shown slot: the key itself, the caret labels'
+// questions and the repaint, in a 5 KB and a 50 MB document and in one
+// line of 5 million characters, at its middle and its end, word wrap off
+// and on. A paste of 12 MB, and word wrap switched in the 50 MB document.
+
+#include "BenchSamples.h"
+#include "LoadOrAbort.h"
+#include "core/text/Indentation.h"
+#include "ui/editor/SlotEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+enum Text { small, big, oneLine };
+enum Place { middle, end };
+
+QString textOf(Text kind)
+{
+    if (kind == oneLine)
+        return QString(5'000'000, u'x');
+    return QString::fromStdU16String(sampleText(kind == small ? 2'500 : 20'000'000));
+}
+
+// A slot shown at a size of the window's, on a text.
+struct ShownSlot {
+    QWidget host;
+    SlotEditor editor{QStringLiteral("amem"), &host};
+
+    ShownSlot(const QString &text, bool wrap)
+    {
+        host.resize(600, 500);
+        editor.widget()->resize(600, 500);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            std::abort(); // nothing would be painted
+        loadOrAbort(editor, text);
+        editor.setWordWrap(wrap);
+        editor.displayLineCount(); // every row measured, as after a while idle
+        editor.setFocus();
+    }
+
+    // What a key release asks for: the caret's line and column and the
+    // blanks that start its line.
+    void refreshLabels()
+    {
+        const int start = editor.selStart();
+        const int line = editor.lineFromChar(start);
+        const int column = start - editor.lineIndex(line);
+        const std::size_t blanks = nolva::leadingBlankCount(editor.line(editor.lineFromChar(-1)).toStdU16String());
+        benchmark::DoNotOptimize(column + blanks);
+    }
+
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(editor.widget(), key);
+        refreshLabels();
+        editor.textArea()->repaint();
+    }
+};
+
+// A character typed and taken back with Backspace, each with its labels
+// and its repaint: two keys an iteration.
+void typeKey(benchmark::State &state)
+{
+    const auto kind = static_cast<Text>(state.range(0));
+    const QString text = textOf(kind);
+    ShownSlot slot(text, state.range(2) != 0);
+    const int at = state.range(1) == end ? static_cast<int>(text.size()) : static_cast<int>(text.size() / 2);
+    slot.editor.setSelStart(at);
+    slot.editor.scrollCaret();
+    slot.key(Qt::Key_X); // the first layouts of the lines in view
+    slot.key(Qt::Key_Backspace);
+    for (auto _ : state) {
+        slot.key(Qt::Key_X);
+        slot.key(Qt::Key_Backspace);
+    }
+}
+BENCHMARK(typeKey)
+    ->ArgNames({"text", "place", "wrap"})
+    ->ArgsProduct({{small, big, oneLine}, {middle, end}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Word wrap switched on and off in the 50 MB document, each until the
+// window answers again (the rows come later, while it is idle).
+void switchWordWrap(benchmark::State &state)
+{
+    ShownSlot slot(textOf(big), false);
+    for (auto _ : state) {
+        slot.editor.setWordWrap(!slot.editor.wordWrap());
+        slot.editor.textArea()->repaint();
+    }
+}
+BENCHMARK(switchWordWrap)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Ctrl+V of 12 MB of text, with its repaint.
+void paste(benchmark::State &state)
+{
+    ShownSlot slot(textOf(small), false);
+    QApplication::clipboard()->setText(QString::fromStdU16String(sampleText(6'000'000)));
+    for (auto _ : state) {
+        QTest::keyClick(slot.editor.widget(), Qt::Key_V, Qt::ControlModifier);
+        slot.editor.textArea()->repaint();
+        state.PauseTiming();
+        slot.editor.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(paste)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
