@@ -79,6 +79,7 @@ bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16strin
 {
     std::vector<std::u16string> texts = textsOf(m_text, ranges);
     std::vector<Edit> edits;
+    edits.reserve(ranges.size());
     for (std::size_t i = 0; i < ranges.size(); ++i)
         if (texts[i] != replacement)
             edits.push_back({ranges[i].position, std::move(texts[i]), std::u16string(replacement)});

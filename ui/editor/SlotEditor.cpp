@@ -4,6 +4,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/editor/TextView.h"
 
+#include <QMetaMethod>
 #include <QPalette>
 
 #include <algorithm>
@@ -25,9 +26,12 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent) : QObject(parent), 
 {
     setObjectName(name);
     m_view->setObjectName(name);
-    connect(m_view, &TextView::edited, this, [this](qsizetype position, qsizetype removed, const QString &added) {
+    connect(m_view, &TextView::edited, this, [this](qsizetype position, qsizetype removed, qsizetype added) {
         textChanged();
-        emit edited(static_cast<int>(position), static_cast<int>(removed), added);
+        // The text that came in is copied only for someone who wants it: a
+        // Replace All may have changed most of a big text.
+        if (isSignalConnected(QMetaMethod::fromSignal(&SlotEditor::edited)))
+            emit edited(static_cast<int>(position), static_cast<int>(removed), m_view->textOf(position, added));
     });
     connect(m_view, &TextView::aboutToEdit, this, &SlotEditor::aboutToEdit);
     connect(m_view, &TextView::characterTyped, this, &SlotEditor::characterTyped);

@@ -547,7 +547,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
         }
     }
     followChange(position, removed, added.size());
-    emit edited(position, removed, added);
+    emit edited(position, removed, added.size());
 }
 
 void TextView::replaceSelection(QStringView newText, Step step)
@@ -623,7 +623,7 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
         end = std::max(end, position + added);
     }
     const qsizetype removed = end - start - (length() - lengthBefore);
-    const QString added = textOf(start, end - start);
+    const qsizetype added = end - start;
     forgetLayouts();
     // Many changes may have made the tree anew, which forgets every line's rows.
     remeasureRowsFrom(changes.size() == 1 ? static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(start)))
@@ -631,10 +631,10 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
     const nolva::TextChange &last = changes.back();
     m_anchor = m_caret = keptPosition(static_cast<qsizetype>(last.position + last.added));
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent updated(this, static_cast<int>(start), QString(), added);
+        QAccessibleTextUpdateEvent updated(this, static_cast<int>(start), QString(), textOf(start, added));
         QAccessible::updateAccessibility(&updated);
     }
-    followChange(start, removed, added.size());
+    followChange(start, removed, added);
     ensureCaretVisible();
     emit edited(start, removed, added);
 }

@@ -90,8 +90,8 @@ public:
 
 signals:
     // Every change of the text but a load: `removed` code units at
-    // `position` gave way to `added`.
-    void edited(qsizetype position, qsizetype removed, const QString &added);
+    // `position` gave way to the `added` ones there now.
+    void edited(qsizetype position, qsizetype removed, qsizetype added);
     // Right before any edit, while the text is still as it was.
     void aboutToEdit();
     void selectionChanged();
