@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPainter>
-#include <QScrollBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -18,11 +18,6 @@ namespace {
 
 constexpr int margin = 4;      // between the frame and the text
 constexpr qreal tabStop = 80;  // pixels, as Qt's text widgets have it
-
-std::u16string_view coreText(const QString &text)
-{
-    return coreView(text);
-}
 
 } // namespace
 
@@ -515,9 +510,9 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
     const auto at = static_cast<std::size_t>(position);
     const auto length = static_cast<std::size_t>(removed);
     if (step == Step::Typed)
-        m_document.type(at, length, coreText(added));
+        m_document.type(at, length, coreView(added));
     else
-        m_document.replace(at, length, coreText(added));
+        m_document.replace(at, length, coreView(added));
     if (step == Step::None)
         m_document.clearHistory();
     const auto newLastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + added.size())));
@@ -546,7 +541,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
             QAccessible::updateAccessibility(&came);
         }
     }
-    followChange(position, removed, added.size());
+    afterEdit();
     emit edited(position, removed, added.size());
 }
 
@@ -555,7 +550,7 @@ void TextView::replaceSelection(QStringView newText, Step step)
     replace(selectionStart(), selectionEnd() - selectionStart(), newText, step);
 }
 
-void TextView::followChange(qsizetype, qsizetype, qsizetype)
+void TextView::afterEdit()
 {
     updateScrollBars();
     restartBlink();
@@ -634,7 +629,7 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
         QAccessibleTextUpdateEvent updated(this, static_cast<int>(start), QString(), textOf(start, added));
         QAccessible::updateAccessibility(&updated);
     }
-    followChange(start, removed, added);
+    afterEdit();
     ensureCaretVisible();
     emit edited(start, removed, added);
 }

@@ -124,8 +124,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    friend class TextViewKeys;
-
     LaidOutLine &line(qsizetype index);
     LaidOutLine::Style style() const;
     void forgetLayouts();
@@ -138,7 +136,7 @@ private:
     QPoint textOrigin() const;
     qsizetype rowLineAndOffset(quint64 row, qsizetype *lineIndex);
 
-    void followChange(qsizetype position, qsizetype removed, qsizetype added);
+    void afterEdit();
     void followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore);
     void moveCaret(qsizetype position, bool select);
     void restartBlink();
@@ -176,7 +174,6 @@ private:
     QPoint m_lastMousePoint;
     qsizetype m_wordAnchorStart = 0;
     qsizetype m_wordAnchorEnd = 0;
-    qsizetype m_dropCaret = -1;
 
     // What an input method is composing, shown at the caret.
     QString m_preedit;
