@@ -78,6 +78,18 @@ wmctrl -c nolva
 check "pasting from empty clipboards: nolva runs on and ends when closed" ended
 check "nothing was pasted, nothing typed was lost" same_bytes "$clip/doc.txt" '\xef\xbb\xbfabcXY'
 
+# 5b. A selection is offered as the primary selection, and the middle
+#     button pastes it where the pointer is: below the text, at its end.
+primary="$work/primary"
+document_session "$primary" 'abc'
+start_app nolva "$primary"
+xdotool mousemove --window "$app_window" 300 400 click 1
+keys ctrl+Home shift+End
+xdotool click 2
+wmctrl -c nolva
+check "a middle click with a selection: nolva ends when closed" ended
+check "the middle button pasted the selection at the pointer" same_bytes "$primary/doc.txt" '\xef\xbb\xbfabcabc'
+
 # 6. A search from the dialog that finds nothing: after the box, the keys
 #    go on to the dialog, not into the text.
 lost="$work/lost"

@@ -162,6 +162,40 @@ private slots:
         QCOMPARE(m_view->caret(), m_view->length());
     }
 
+    void aDragPastTheEdgeScrollsOn()
+    {
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("line\r\n");
+        show(text);
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, pointAt(0));
+        const QPoint below(20, m_view->viewport()->height() + 30);
+        QMouseEvent move(QEvent::MouseMove, below, m_view->viewport()->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view->viewport(), &move);
+        const quint64 first = m_view->firstVisibleRow();
+        QTRY_VERIFY(m_view->firstVisibleRow() > first + 2); // while the button is held
+        QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(m_view->anchor(), 0);
+        QVERIFY(m_view->caret() > 0);
+    }
+
+    void droppedTextGoesWhereItFalls()
+    {
+        show(QStringLiteral("abcd"));
+        QMimeData data;
+        data.setText(QStringLiteral("\u00A0XY"));
+        const QPoint at = pointAt(2) - QPoint(1, 0);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view->viewport(), &drop);
+        QCOMPARE(contents(*m_view), QStringLiteral("ab\u00A0XYcd"));
+        QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(contents(*m_view), QStringLiteral("abcd"));
+    }
+
     void aClickOnALongLineLandsWhereItWas()
     {
         // A line laid out in pieces: the click maps to the piece it hit.
