@@ -370,6 +370,15 @@ void TextView::paintEvent(QPaintEvent *)
             if (tree.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
                 m_document.setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
         }
+        // A selected line break shows as a selected blank after the line, so
+        // that a selection over empty lines can be seen.
+        const qsizetype lineEnd = lineStart + laidOut.length();
+        if (hasSelection() && selectionStart() <= lineEnd && selectionEnd() > lineEnd) {
+            const qreal breakX = origin.x() + laidOut.xOf(laidOut.length());
+            const qreal breakY = y + laidOut.rowOf(laidOut.length()) * lineStyle.rowHeight;
+            painter.fillRect(QRectF(breakX, breakY, QFontMetricsF(font()).horizontalAdvance(u' '), lineStyle.rowHeight),
+                             palette().brush(QPalette::Highlight));
+        }
         y += rows * lineStyle.rowHeight;
     }
     // Lines far from the view go: a big file keeps only what is near it.
