@@ -73,6 +73,13 @@ QTextLayout *LaidOutLine::laidOut(int index)
     option.setWrapMode(m_style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     part.layout->setTextOption(option);
     part.layout->setCacheEnabled(true);
+    layOutRows(part);
+    return part.layout.get();
+}
+
+void LaidOutLine::layOutRows(Part &part)
+{
+    // Rows of one height each, whatever fonts their characters come from.
     part.layout->beginLayout();
     qreal y = 0;
     for (QTextLine line = part.layout->createLine(); line.isValid(); line = part.layout->createLine()) {
@@ -83,7 +90,6 @@ QTextLayout *LaidOutLine::laidOut(int index)
     part.layout->endLayout();
     part.rows = std::max(1, part.layout->lineCount());
     part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
-    return part.layout.get();
 }
 
 bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added)
@@ -116,16 +122,7 @@ void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<
     for (QTextLayout::FormatRange &range : shifted)
         range.start += static_cast<int>(offset - part.start);
     part.layout->setFormats(shifted);
-    part.layout->beginLayout();
-    qreal y = 0;
-    for (QTextLine line = part.layout->createLine(); line.isValid(); line = part.layout->createLine()) {
-        line.setLineWidth(m_style.wrapWidth > 0 ? m_style.wrapWidth : unboundedWidth);
-        line.setPosition(QPointF(0, y));
-        y += m_style.rowHeight;
-    }
-    part.layout->endLayout();
-    part.rows = std::max(1, part.layout->lineCount());
-    part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
+    layOutRows(part);
     m_sumsKnownTo = std::min(m_sumsKnownTo, index);
 }
 

@@ -86,6 +86,7 @@ private:
     };
 
     QTextLayout *laidOut(int index);
+    void layOutRows(Part &part);
     int pieceIndexOfRow(int row);
     qreal leftOf(int index);
     void sumThrough(int index);
