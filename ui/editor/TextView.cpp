@@ -46,6 +46,22 @@ QString TextView::textOf(qsizetype position, qsizetype length) const
     return out;
 }
 
+qsizetype TextView::lineOf(qsizetype position) const
+{
+    const auto at = static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length()));
+    return static_cast<qsizetype>(text().lineOfPosition(at));
+}
+
+qsizetype TextView::startOfLine(qsizetype line) const
+{
+    return static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(line)));
+}
+
+qsizetype TextView::endOfLine(qsizetype line) const
+{
+    return static_cast<qsizetype>(text().lineEnd(static_cast<std::size_t>(line)));
+}
+
 // The layouts ------------------------------------------------------------
 
 LaidOutLine::Style TextView::style() const
@@ -64,13 +80,10 @@ LaidOutLine &TextView::line(qsizetype index)
     auto found = m_lines.find(index);
     if (found != m_lines.end())
         return *found->second;
-    const nolva::TextTree &tree = text();
-    const auto start = tree.lineStart(static_cast<std::size_t>(index));
-    const auto end = tree.lineEnd(static_cast<std::size_t>(index));
-    auto laidOut = std::make_unique<LaidOutLine>(textOf(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)),
-                                                 style());
-    if (!m_preedit.isEmpty() && index == static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(m_caret))))
-        laidOut->setPreedit(m_caret - static_cast<qsizetype>(start), m_preedit, m_preeditFormats);
+    const qsizetype start = startOfLine(index);
+    auto laidOut = std::make_unique<LaidOutLine>(textOf(start, endOfLine(index) - start), style());
+    if (!m_preedit.isEmpty() && index == lineOf(m_caret))
+        laidOut->setPreedit(m_caret - start, m_preedit, m_preeditFormats);
     return *m_lines.emplace(index, std::move(laidOut)).first->second;
 }
 
@@ -99,7 +112,8 @@ void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
     // A line that cannot reach the edge takes one row without a layout:
     // most lines of a big file, which makes switching word wrap on cheap.
     const qreal widest = QFontMetricsF(lineStyle.font).maxWidth();
-    const auto fitsUnlaid = static_cast<std::size_t>(std::max<qreal>(0, lineStyle.wrapWidth / std::max<qreal>(1, widest)));
+    const qreal fitting = lineStyle.wrapWidth / std::max<qreal>(1, widest);
+    const auto fitsUnlaid = static_cast<std::size_t>(std::max<qreal>(0, fitting));
     const nolva::TextTree &tree = text();
     for (qsizetype index = firstLine; index <= lastLine; ++index) {
         const auto i = static_cast<std::size_t>(index);
@@ -185,18 +199,18 @@ qsizetype TextView::rowLineAndOffset(quint64 row, qsizetype *lineIndex)
 
 quint64 TextView::rowOfPosition(qsizetype position)
 {
-    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length())));
+    const qsizetype index = lineOf(position);
     if (!m_wordWrap)
-        return index;
-    const auto offset = static_cast<qsizetype>(static_cast<std::size_t>(position) - text().lineStart(index));
-    return text().rowsBefore(index) + static_cast<quint64>(line(static_cast<qsizetype>(index)).rowOf(offset));
+        return static_cast<quint64>(index);
+    const qsizetype offset = std::clamp<qsizetype>(position, 0, length()) - startOfLine(index);
+    return text().rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(line(index).rowOf(offset));
 }
 
 qsizetype TextView::rowStart(quint64 row)
 {
     qsizetype index = 0;
     const qsizetype rowInLine = rowLineAndOffset(row, &index);
-    const auto start = static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    const auto start = startOfLine(index);
     return m_wordWrap ? start + line(index).row(static_cast<int>(rowInLine)).start : start;
 }
 
@@ -258,7 +272,7 @@ void TextView::ensureCaretVisible()
     qsizetype index = 0;
     rowLineAndOffset(row, &index);
     LaidOutLine &laidOut = line(index);
-    const qreal x = laidOut.xOf(m_caret - static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index))));
+    const qreal x = laidOut.xOf(m_caret - startOfLine(index));
     m_widest = std::max(m_widest, laidOut.width());
     updateScrollBars();
     QScrollBar *horizontal = horizontalScrollBar();
@@ -330,7 +344,7 @@ void TextView::paintEvent(QPaintEvent *)
     const bool caretShown = m_caretShown && hasFocus();
     for (; y < area.height() && index < static_cast<qsizetype>(tree.lineCount()); ++index) {
         LaidOutLine &laidOut = line(index);
-        const auto lineStart = static_cast<qsizetype>(tree.lineStart(static_cast<std::size_t>(index)));
+        const auto lineStart = startOfLine(index);
         int firstPiece = 0;
         if (!m_wordWrap && laidOut.pieceCount() > 1) {
             const qsizetype leftOffset = laidOut.offsetAt(horizontalScrollBar()->value());
@@ -358,7 +372,9 @@ void TextView::paintEvent(QPaintEvent *)
             piece.layout->draw(&painter, at, selection, area);
             const qsizetype caretOffset = m_caret - lineStart - piece.start;
             const bool lastPiece = i + 1 == laidOut.pieceCount();
-            if (caretShown && caretOffset >= 0 && (caretOffset < piece.length || (lastPiece && caretOffset == piece.length)))
+            const bool caretHere = caretOffset >= 0 && (caretOffset < piece.length ||
+                                                        (lastPiece && caretOffset == piece.length));
+            if (caretShown && caretHere)
                 piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
         }
         if (!m_wordWrap)
@@ -384,7 +400,7 @@ void TextView::paintEvent(QPaintEvent *)
     // Lines far from the view go: a big file keeps only what is near it.
     const qsizetype lastLine = index;
     if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
-        const qsizetype caretLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(m_caret)));
+        const qsizetype caretLine = lineOf(m_caret);
         std::erase_if(m_lines, [&](const auto &entry) {
             return entry.first != caretLine && (entry.first < firstLine - 32 || entry.first > lastLine + 32);
         });
@@ -450,14 +466,15 @@ QRect TextView::characterRect(qsizetype position)
     qsizetype index = 0;
     const qsizetype rowInLine = rowLineAndOffset(row, &index);
     LaidOutLine &laidOut = line(index);
-    const qsizetype offset = position - static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    const qsizetype offset = position - startOfLine(index);
     const LaidOutLine::Piece piece = laidOut.pieceAt(offset);
     const int inPiece = static_cast<int>(offset - piece.start);
     const QTextLine textLine =
         piece.layout->lineAt(std::clamp(static_cast<int>(rowInLine) - piece.firstRow, 0,
                                         std::max(0, piece.layout->lineCount() - 1)));
     const qreal rowHeight = style().rowHeight;
-    const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + (position == m_caret ? m_preeditCursor : 0)) : 0);
+    const int composed = position == m_caret ? m_preeditCursor : 0; // the caret stands in what is composed
+    const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + composed) : 0);
     const qreal next = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + 1) : 0);
     const QPoint origin = textOrigin();
     const qreal y = origin.y() + (static_cast<qreal>(row) - static_cast<qreal>(firstVisibleRow())) * rowHeight;
@@ -474,7 +491,7 @@ qsizetype TextView::positionInRow(quint64 row, qreal x)
 {
     qsizetype index = 0;
     const qsizetype rowInLine = rowLineAndOffset(row, &index);
-    const auto lineStart = static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(index)));
+    const auto lineStart = startOfLine(index);
     return keptPosition(lineStart + line(index).offsetAt(x, static_cast<int>(rowInLine)));
 }
 
@@ -514,8 +531,8 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
         removedText = textOf(position, removed);
     emit aboutToEdit();
     const nolva::TextTree &tree = text();
-    const auto firstLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position)));
-    const auto lastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + removed)));
+    const auto firstLine = lineOf(position);
+    const auto lastLine = lineOf(position + removed);
     const auto at = static_cast<std::size_t>(position);
     const auto length = static_cast<std::size_t>(removed);
     if (step == Step::Typed)
@@ -524,7 +541,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
         m_document.replace(at, length, coreView(added));
     if (step == Step::None)
         m_document.clearHistory();
-    const auto newLastLine = static_cast<qsizetype>(tree.lineOfPosition(static_cast<std::size_t>(position + added.size())));
+    const auto newLastLine = lineOf(position + added.size());
     // An edit within one line keeps that line's layout but for the piece
     // it touched; any other lays out the lines it touched anew.
     const auto kept = m_lines.find(firstLine);
@@ -630,7 +647,7 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
     const qsizetype added = end - start;
     forgetLayouts();
     // Many changes may have made the tree anew, which forgets every line's rows.
-    remeasureRowsFrom(changes.size() == 1 ? static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(start)))
+    remeasureRowsFrom(changes.size() == 1 ? lineOf(start)
                                           : 0);
     const nolva::TextChange &last = changes.back();
     m_anchor = m_caret = keptPosition(static_cast<qsizetype>(last.position + last.added));

@@ -124,6 +124,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // The line questions of the text, in the view's own numbers.
+    qsizetype lineOf(qsizetype position) const;
+    qsizetype startOfLine(qsizetype line) const;
+    qsizetype endOfLine(qsizetype line) const;
+
     LaidOutLine &line(qsizetype index);
     LaidOutLine::Style style() const;
     void forgetLayouts();

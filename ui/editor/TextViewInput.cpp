@@ -98,9 +98,9 @@ qsizetype TextView::previousCharacter(qsizetype position) const
 
 qsizetype TextView::nextWord(qsizetype position) const
 {
-    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(position));
-    const auto start = static_cast<qsizetype>(text().lineStart(index));
-    const auto end = static_cast<qsizetype>(text().lineEnd(index));
+    const qsizetype index = lineOf(position);
+    const qsizetype start = startOfLine(index);
+    const qsizetype end = endOfLine(index);
     if (position >= end)
         return nextCharacter(position);
     const QString lineText = textOf(start, end - start);
@@ -115,9 +115,9 @@ qsizetype TextView::nextWord(qsizetype position) const
 
 qsizetype TextView::previousWord(qsizetype position) const
 {
-    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(position));
-    const auto start = static_cast<qsizetype>(text().lineStart(index));
-    const auto end = static_cast<qsizetype>(text().lineEnd(index));
+    const qsizetype index = lineOf(position);
+    const qsizetype start = startOfLine(index);
+    const qsizetype end = endOfLine(index);
     if (position <= start)
         return previousCharacter(position);
     const QString lineText = textOf(start, end - start);
@@ -544,7 +544,7 @@ void TextView::dropEvent(QDropEvent *event)
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
     // The caret's line is laid out again, before and after a commit.
-    m_lines.erase(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(m_caret))));
+    m_lines.erase(lineOf(m_caret));
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && !hasSelection()) {
             const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, length());
@@ -569,7 +569,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     }
     if (m_preedit.isEmpty())
         m_preeditCursor = 0;
-    m_lines.erase(static_cast<qsizetype>(text().lineOfPosition(static_cast<std::size_t>(m_caret))));
+    m_lines.erase(lineOf(m_caret));
     // The caret moves with the composing; the candidate window follows it.
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     viewport()->update();
@@ -581,9 +581,9 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
     auto *self = const_cast<TextView *>(this); // a layout may be made for the answer
     // Around the caret: its line, or a stretch of a long one.
     constexpr qsizetype around = 1024;
-    const std::size_t index = text().lineOfPosition(static_cast<std::size_t>(m_caret));
-    const qsizetype from = std::max(static_cast<qsizetype>(text().lineStart(index)), m_caret - around);
-    const qsizetype to = std::min(static_cast<qsizetype>(text().lineEnd(index)), m_caret + around);
+    const qsizetype index = lineOf(m_caret);
+    const qsizetype from = std::max(startOfLine(index), m_caret - around);
+    const qsizetype to = std::min(endOfLine(index), m_caret + around);
     switch (query) {
     case Qt::ImEnabled:
         return true;
