@@ -146,7 +146,7 @@ private:
     void moveCaret(qsizetype position, bool select);
     void restartBlink();
     void offerSelection() const;
-    bool insertFromMime(const QMimeData *source, qsizetype at);
+    void pasteFrom(const QMimeData *source); // over the selection
     QMenu *contextMenu();
 
     qsizetype keptPosition(qsizetype position) const;

@@ -215,8 +215,6 @@ void TextView::keyPressEvent(QKeyEvent *event)
         if (!move.keepsColumn)
             m_wantedX = -1;
         moveCaret(move.to(), select);
-        if (!move.keepsColumn)
-            m_wantedX = -1;
         return;
     }
 
@@ -290,27 +288,19 @@ void TextView::cut()
     ensureCaretVisible();
 }
 
-bool TextView::insertFromMime(const QMimeData *source, qsizetype at)
+void TextView::pasteFrom(const QMimeData *source)
 {
     // Only text is ever pasted, as the plain text it is; an empty clipboard
     // or one without text pastes nothing.
     if (!source || !source->hasText())
-        return false;
-    const QString pasted = source->text();
-    if (at != selectionStart() || hasSelection())
-        setSelection(at, at);
-    replaceSelection(pasted);
+        return;
+    replaceSelection(source->text());
     ensureCaretVisible();
-    return true;
 }
 
 void TextView::paste()
 {
-    const QMimeData *source = QGuiApplication::clipboard()->mimeData();
-    if (!source || !source->hasText())
-        return;
-    replaceSelection(source->text());
-    ensureCaretVisible();
+    pasteFrom(QGuiApplication::clipboard()->mimeData());
 }
 
 void TextView::offerSelection() const
@@ -327,8 +317,11 @@ void TextView::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection())
-            insertFromMime(clipboard->mimeData(QClipboard::Selection), positionAt(point));
+        if (!clipboard->supportsSelection())
+            return;
+        const qsizetype at = positionAt(point);
+        setSelection(at, at);
+        pasteFrom(clipboard->mimeData(QClipboard::Selection));
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -534,7 +527,8 @@ void TextView::dropEvent(QDropEvent *event)
             at -= moved;
         event->setDropAction(Qt::CopyAction); // the text went already; the source must not take it again
     }
-    insertFromMime(event->mimeData(), at);
+    setSelection(at, at);
+    pasteFrom(event->mimeData());
     event->accept();
     setFocus();
 }
