@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     // A new text: no edit reported, no history, the caret at 0.
     void load(nolva::TextTree text);
     // How an edit joins the history: a step of its own, a typed character
-    // that joins the keys typed before it, or no step at all.
+    // that joins the keys typed before it, or an edit that cannot be undone
+    // and leaves no history behind.
     enum class Step { Own, Typed, None };
     // [position, position + removed) becomes `text` with its line breaks
     // made CR LF; the caret ends after it.
@@ -45,7 +47,6 @@ public:
     bool canRedo() const { return m_document.canRedo(); }
     void undo();
     void redo();
-    void clearHistory() { m_document.clearHistory(); }
 
     qsizetype caret() const { return m_caret; }
     qsizetype anchor() const { return m_anchor; }
