@@ -248,13 +248,13 @@ qsizetype LaidOutLine::offsetAt(qreal x, int row)
 
 qreal LaidOutLine::width()
 {
-    qreal measured = 0;
-    qsizetype units = 0;
-    for (int i = 0; i < std::max(1, m_measured + 1) && i < pieceCount(); ++i) {
-        laidOut(i);
-        measured += m_pieces[static_cast<std::size_t>(i)].width;
-        units += m_pieces[static_cast<std::size_t>(i)].length;
-    }
+    // The pieces measured so far, from their running sums, and the rest at
+    // their width per character.
+    const int last = std::min(m_measured, pieceCount() - 1);
+    laidOut(last);
+    const Part &part = m_pieces[static_cast<std::size_t>(last)];
+    const qreal measured = leftOf(last) + part.width;
+    const qsizetype units = part.start + part.length;
     if (units >= length() || units == 0)
         return measured;
     return measured + measured / static_cast<qreal>(units) * static_cast<qreal>(length() - units);

@@ -441,7 +441,6 @@ void TextView::setSelection(qsizetype anchor, qsizetype caret)
                                                static_cast<int>(selectionEnd()));
         QAccessible::updateAccessibility(&selected);
     }
-    emit selectionChanged();
 }
 
 QString TextView::selectedText() const
@@ -583,7 +582,6 @@ void TextView::afterEdit()
     viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-    emit selectionChanged();
 }
 
 bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement)

@@ -95,7 +95,6 @@ signals:
     void edited(qsizetype position, qsizetype removed, qsizetype added);
     // Right before any edit, while the text is still as it was.
     void aboutToEdit();
-    void selectionChanged();
     // A typed character before it goes in; CR for a key that breaks the line.
     void characterTyped(QChar character);
     // A key let go after the view has acted on it; a held key once, at the end.
