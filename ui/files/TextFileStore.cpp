@@ -36,7 +36,6 @@ QString invalidTextMessage()
     return QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
 }
 
-
 Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)
 {
     const std::string bytes = nolva::textFileContent(text, encoding);
