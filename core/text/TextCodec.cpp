@@ -87,8 +87,13 @@ std::string encodeUtf16(std::u16string_view text, bool bigEndian)
 
 std::size_t decodedCapacity(std::string_view bytes, Encoding encoding)
 {
+    return mostCodeUnits(bytes.size(), encoding);
+}
+
+std::size_t mostCodeUnits(std::size_t byteCount, Encoding encoding)
+{
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-    return utf16 ? bytes.size() / 2 : bytes.size();
+    return utf16 ? byteCount / 2 : byteCount;
 }
 
 std::optional<std::size_t> decodeTextInto(std::string_view bytes, Encoding encoding, char16_t *out)

@@ -17,6 +17,8 @@ std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encodi
 // straight into the string that keeps it: `out` has room for
 // decodedCapacity(bytes, encoding) code units. Returns how many it wrote.
 std::size_t decodedCapacity(std::string_view bytes, Encoding encoding);
+// The most code units that many bytes decode to.
+std::size_t mostCodeUnits(std::size_t byteCount, Encoding encoding);
 std::optional<std::size_t> decodeTextInto(std::string_view bytes, Encoding encoding, char16_t *out);
 
 // Turns UTF-16 text into bytes; never fails. A lone surrogate becomes

@@ -1,7 +1,9 @@
 // A file read into a document and written back from it: the same text and
-// the same bytes as the whole-string path gives, in all four encodings.
+// the same bytes as the whole-string path gives, in all four encodings,
+// whether the bytes come at once or a piece at a time.
 
 #include "core/document/DocumentFile.h"
+#include "core/document/TextFileReader.h"
 #include "core/text/TextFile.h"
 
 #include <cstdint>
@@ -10,11 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
         return 0;
     const nolva::Encoding encoding = nolva::encodingFromIndex(data[0] % 4);
     // Repeating the bytes gives texts of several leaves and pieces.
-    std::string bytes(reinterpret_cast<const char *>(data + 1), size - 1);
+    const std::size_t pieceBytes = 1 + std::size_t{data[1]} * std::size_t{data[1]} * 3;
+    std::string bytes(reinterpret_cast<const char *>(data + 2), size - 2);
     for (unsigned k = 0; k < (data[0] >> 2) % 8; ++k)
         bytes += bytes.substr(0, 70000);
 
@@ -22,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool read = nolva::decodeTextFile(bytes, encoding, expected).has_value();
     const auto tree = nolva::readTextTree(bytes, encoding);
     if (tree.has_value() != read)
+        std::abort();
+    nolva::TextFileReader reader(encoding);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
+        reader.read(std::string_view(bytes).substr(at, pieceBytes));
+    const auto pieceTree = reader.finish();
+    if (pieceTree.has_value() != read || (read && pieceTree->text() != expected))
         std::abort();
     if (!read)
         return 0;

@@ -18,10 +18,35 @@ TEST(DocumentFile, ReadsBreaksAndPairsCutByPiecesWhole)
     }
 }
 
+// Bytes are decoded 65536 at a time: a character of two, three or four
+// bytes cut by that edge at any of its bytes comes out whole, and code page
+// 932 text with no single-byte character for longer than a piece too.
+TEST(DocumentFile, ReadsCharactersCutByPiecesWhole)
+{
+    const std::u16string tail = u"日本\U0001F600語\r\n";
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Ansi, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        for (std::size_t shift = 0; shift < 8; ++shift) {
+            std::u16string text(65536 / (encoding == Encoding::Utf8 || encoding == Encoding::Ansi ? 1 : 2) - shift,
+                                u'x');
+            text += encoding == Encoding::Ansi ? u"日本語\r\n" : tail;
+            const auto tree = nolva::readTextTree(nolva::textFileContent(text, encoding), encoding);
+            ASSERT_TRUE(tree.has_value()) << static_cast<int>(encoding) << " " << shift;
+            EXPECT_EQ(tree->text(), text) << static_cast<int>(encoding) << " " << shift;
+        }
+    }
+    const std::u16string kanji = std::u16string(40000, u'漢') + u"\r\n" + std::u16string(50000, u'字') + u"x";
+    const auto tree = nolva::readTextTree(nolva::textFileContent(kanji, Encoding::Ansi), Encoding::Ansi);
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(tree->text(), kanji);
+}
+
 TEST(DocumentFile, RefusesWhatTheCodecRefuses)
 {
     EXPECT_FALSE(nolva::readTextTree("ab\xC0\xAF", Encoding::Utf8).has_value());
     EXPECT_FALSE(nolva::readTextTree("a", Encoding::Utf16Le).has_value());
+    // Bad bytes in a later piece, and a character cut by the end of the file.
+    EXPECT_FALSE(nolva::readTextTree(std::string(70000, 'a') + "\xFF", Encoding::Utf8).has_value());
+    EXPECT_FALSE(nolva::readTextTree(std::string(70000, 'a') + "\xE6\x97", Encoding::Utf8).has_value());
     EXPECT_TRUE(nolva::readTextTree("", Encoding::Utf16Le).has_value());
 }
 
