@@ -1,4 +1,7 @@
+#include "core/document/LeafMemory.h"
+#include "core/document/TextTree.h"
 #include "ui/app/AppStyle.h"
+#include "ui/app/HugePages.h"
 #include "ui/app/NolvaApplication.h"
 #include "ui/mainwindow/nolvaU.h"
 #include "ui/web/WebEngineSetup.h"
@@ -46,6 +49,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Documents' text in huge pages; kept to the end, as the documents are.
+    nolva::TextTree::setLeafMemory(new nolva::LeafMemory(hugePageChunks(), hugePageSize));
     prepareWebEngine();
     keepNoSettings();
     NolvaApplication app(argc, argv);

@@ -11,11 +11,22 @@ namespace nolva {
 // Leaves keep their break offsets in 16 bits: maxLeaf must stay below 2^16.
 static_assert(TextTree::maxLeaf < 0x10000);
 
+namespace {
+
+std::pmr::memory_resource *leafMemory = std::pmr::new_delete_resource();
+
+} // namespace
+
+void TextTree::setLeafMemory(std::pmr::memory_resource *memory)
+{
+    leafMemory = memory;
+}
+
 struct TextTree::Node {
     bool leaf = true;
     // A leaf: its text, where its LFs are, and the rows of the line each
     // starts (empty while all are 1: most documents never wrap).
-    std::u16string text;
+    std::pmr::u16string text{leafMemory};
     std::vector<std::uint16_t> breaks;
     std::vector<std::uint32_t> rows;
     // Any other node: its children, each with its sums, so that a walk down

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     TextTree &operator=(TextTree &&) noexcept;
 
     static TextTree fromText(std::u16string_view text);
+    // Where the leaves' text is kept: the heap, unless the program gives
+    // other memory once, before any tree is made.
+    static void setLeafMemory(std::pmr::memory_resource *memory);
 
     std::size_t length() const;
     std::size_t lineCount() const; // one more than its line breaks
