@@ -14,6 +14,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The file's text goes into the editor, and the slot is bound to the file.
+Result<> takeFileText(DocumentSlot &slot, const QString &path, nolva::TextTree text, const FileStamp &stamp,
+                      nolva::Encoding encoding)
+{
+    if (Result<> loaded = slot.editor->loadText(std::move(text)); !loaded)
+        return loaded;
+    slot.bindToFile(path);
+    slot.markSynced(DocumentSlot::Sync::Read, stamp, nolva::indexOf(encoding));
+    return {};
+}
+
+} // namespace
+
 bool DocumentSlot::hasFile() const
 {
     return fileNameLabel->text() != placeholder;
@@ -21,7 +36,10 @@ bool DocumentSlot::hasFile() const
 
 Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
 {
-    return loadFile(path, readRawFile(path), encoding);
+    Result<TextFile> file = readTextFile(path, encoding, SlotEditor::checkCapacity);
+    if (!file)
+        return failure(file.error());
+    return takeFileText(*this, path, std::move(file->text), file->stamp, encoding);
 }
 
 Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file, nolva::Encoding encoding)
@@ -34,11 +52,7 @@ Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file
     nolva::Expected<nolva::TextTree, nolva::InvalidText> text = nolva::readTextTree(file->bytes, encoding);
     if (!text)
         return failure(invalidTextMessage());
-    if (Result<> loaded = editor->loadText(std::move(*text)); !loaded)
-        return loaded;
-    bindToFile(path);
-    markSynced(Sync::Read, file->stamp, nolva::indexOf(encoding));
-    return {};
+    return takeFileText(*this, path, std::move(*text), file->stamp, encoding);
 }
 
 void DocumentSlot::bindToFile(const QString &path)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,9 +37,41 @@ QString ReadFailure::reason() const
     return systemErrorText(error);
 }
 
+namespace {
+
+constexpr std::size_t pieceBytes = 256 * 1024;
+
+Descriptor openForReading(const QString &path)
+{
+    return Descriptor(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+// The descriptor's information, for a regular file only: a device or a pipe
+// may never end or never answer.
+nolva::Expected<struct stat, ReadFailure> regularFileInfo(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
+    if (!S_ISREG(info.st_mode))
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::NotRegular, 0, info});
+    return info;
+}
+
+ssize_t readAt(int fd, char *into, std::size_t room, std::size_t offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, room, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+} // namespace
+
 Read readRegularFile(const QString &path, std::size_t limit)
 {
-    Descriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Descriptor fd = openForReading(path);
     if (!fd.valid())
         return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
     return readRegularFile(fd.get(), limit);
@@ -47,39 +80,51 @@ Read readRegularFile(const QString &path, std::size_t limit)
 Read readRegularFile(int fd, std::size_t limit)
 {
     FileContent read;
-    if (::fstat(fd, &read.info) != 0)
-        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
-    // A device or a pipe may never end or never answer.
-    if (!S_ISREG(read.info.st_mode))
-        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::NotRegular, 0, read.info});
+    nolva::Expected<struct stat, ReadFailure> info = regularFileInfo(fd);
+    if (!info)
+        return nolva::Unexpected(info.error());
+    read.info = *info;
     // The size is a hint: the file may still grow or shrink while it is read.
-    read.bytes.resize(std::min(static_cast<std::size_t>(read.info.st_size), limit));
-    std::size_t filled = 0;
-    auto readAt = [&](char *into, std::size_t room) {
-        for (;;) {
-            const ssize_t got = ::pread(fd, into, room, static_cast<off_t>(filled));
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    };
+    read.bytes = FileBytes(std::min(static_cast<std::size_t>(read.info.st_size), limit));
     // Into the room the size promised, then whatever was added since.
     char more[64 * 1024];
+    const std::size_t promisedSize = read.bytes.capacity();
     for (;;) {
-        const bool promised = filled < read.bytes.size();
-        const std::size_t room = promised ? read.bytes.size() - filled : std::min(sizeof more, limit - filled);
+        const std::size_t filled = read.bytes.size();
+        const bool promised = filled < promisedSize;
+        const std::size_t room = promised ? promisedSize - filled : std::min(sizeof more, limit - filled);
         if (room == 0)
             break;
-        const ssize_t got = readAt(promised ? read.bytes.data() + filled : more, room);
+        const ssize_t got = readAt(fd, promised ? read.bytes.roomFor(room) : more, room, filled);
         if (got < 0)
             return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
         if (got == 0)
             break;
         if (!promised)
-            read.bytes.append(more, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
+            std::memcpy(read.bytes.roomFor(static_cast<std::size_t>(got)), more, static_cast<std::size_t>(got));
+        read.bytes.grow(static_cast<std::size_t>(got));
     }
-    read.bytes.resize(filled);
     return read;
+}
+
+nolva::Expected<struct stat, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take)
+{
+    const Descriptor fd = openForReading(path);
+    if (!fd.valid())
+        return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
+    nolva::Expected<struct stat, ReadFailure> info = regularFileInfo(fd.get());
+    if (!info)
+        return info;
+    // Small enough to stay in the cache while its bytes are decoded.
+    const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+    for (std::size_t offset = 0;;) {
+        const ssize_t got = readAt(fd.get(), piece.get(), pieceBytes, offset);
+        if (got < 0)
+            return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
+        if (got == 0 || !take(std::string_view(piece.get(), static_cast<std::size_t>(got)), *info))
+            return info;
+        offset += static_cast<std::size_t>(got);
+    }
 }
 
 bool writeAll(int fd, std::string_view bytes, off_t offset)

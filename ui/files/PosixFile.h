@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/base/Expected.h"
+#include "ui/files/FileBytes.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -41,7 +42,7 @@ QString notARegularFileText();
 // later as a change.
 struct FileContent {
     struct stat info {};
-    std::string bytes;
+    FileBytes bytes;
 };
 struct ReadFailure {
     enum class Stage { Open, NotRegular, Read };
@@ -55,6 +56,12 @@ using Read = nolva::Expected<FileContent, ReadFailure>;
 Read readRegularFile(const QString &path, std::size_t limit = SIZE_MAX);
 // The same from a descriptor already open for reading.
 Read readRegularFile(int fd, std::size_t limit = SIZE_MAX);
+
+// A regular file read a piece at a time, each handed to `take`, which may
+// stop the read by returning false. Gives the file's information, taken
+// from the open descriptor before the first byte was read.
+using TakePiece = std::function<bool(std::string_view piece, const struct stat &info)>;
+nolva::Expected<struct stat, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take);
 
 // Writes all bytes at the offset; false with errno set when any is missing.
 bool writeAll(int fd, std::string_view bytes, off_t offset);

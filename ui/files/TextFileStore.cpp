@@ -1,7 +1,9 @@
 #include "ui/files/TextFileStore.h"
 
 #include "core/document/DocumentFile.h"
+#include "core/document/TextFileReader.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/TextCodec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/CoreText.h"
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 QString writeFailureMessage(const QString &path, const WriteFailure &failure)
 {
@@ -22,11 +26,20 @@ QString writeFailureMessage(const QString &path, const WriteFailure &failure)
     return message;
 }
 
+namespace {
+
+QString unreadableMessage(const QString &path, const posixfile::ReadFailure &failure)
+{
+    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, failure.reason());
+}
+
+} // namespace
+
 Result<RawFile> readRawFile(const QString &path)
 {
     posixfile::Read read = posixfile::readRegularFile(path);
     if (!read)
-        return failure(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, read.error().reason()));
+        return failure(unreadableMessage(path, read.error()));
     const FileStamp stamp = FileStamp::of(read->info, read->bytes);
     return RawFile{std::move(read->bytes), stamp};
 }
@@ -34,6 +47,36 @@ Result<RawFile> readRawFile(const QString &path)
 QString invalidTextMessage()
 {
     return QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
+}
+
+Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, const TextFits &fits)
+{
+    nolva::TextFileReader reader(encoding);
+    std::optional<Result<>> sizeFits; // asked at the first piece, which brings the size
+    bool valid = true;
+    // A small file's bytes are kept for its stamp's hash.
+    std::string hashed;
+    const auto take = [&](std::string_view piece, const struct stat &info) {
+        if (!sizeFits)
+            sizeFits = fits(nolva::mostCodeUnits(static_cast<std::size_t>(info.st_size), encoding));
+        if (!*sizeFits)
+            return false;
+        if (info.st_size <= hashedFileSizeLimit && hashed.size() + piece.size() <= hashedFileSizeLimit)
+            hashed.append(piece);
+        valid = reader.read(piece);
+        return valid;
+    };
+    const nolva::Expected<struct stat, posixfile::ReadFailure> info = posixfile::readRegularFileInPieces(path, take);
+    if (!info)
+        return failure(unreadableMessage(path, info.error()));
+    if (sizeFits && !*sizeFits)
+        return failure(sizeFits->error());
+    nolva::Expected<nolva::TextTree, nolva::InvalidText> text = reader.finish();
+    if (!valid || !text)
+        return failure(invalidTextMessage());
+    if (Result<> fitsWhole = fits(text->length()); !fitsWhole)
+        return failure(fitsWhole.error());
+    return TextFile{std::move(*text), FileStamp::of(*info, hashed)};
 }
 
 Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)

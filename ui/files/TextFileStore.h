@@ -3,17 +3,19 @@
 #include "core/document/TextTree.h"
 #include "core/text/Encoding.h"
 #include "ui/app/Result.h"
+#include "ui/files/FileBytes.h"
 #include "ui/files/FileStamp.h"
 
 #include <QString>
 
-#include <string>
+#include <functional>
+
 
 class QWidget;
 
 // A regular file's bytes with the stamp taken before they were read.
 struct RawFile {
-    std::string bytes;
+    FileBytes bytes;
     FileStamp stamp;
 };
 // Fails with the message that tells the user why it could not be read.
@@ -21,6 +23,18 @@ Result<RawFile> readRawFile(const QString &path);
 
 // Why a file's bytes cannot be read as text in the encoding chosen.
 QString invalidTextMessage();
+
+// A text file's text with the stamp taken before its bytes were read.
+struct TextFile {
+    nolva::TextTree text;
+    FileStamp stamp;
+};
+// Reads a text file straight into a document's text, a piece at a time, so
+// that a big file's bytes are never all in memory. `fits` may refuse the
+// text by the most code units the file's size allows, before it is read,
+// and by the text's length after. Fails with the message for the user.
+using TextFits = std::function<Result<>(std::size_t codeUnits)>;
+Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, const TextFits &fits);
 
 // Writes the text with its encoding's mark, so that no failure leaves the
 // old file damaged (see writeFileSafely); gives the stamp of the file

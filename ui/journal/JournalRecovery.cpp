@@ -26,7 +26,7 @@ std::optional<std::string> bytesOf(const QString &path)
 {
     posixfile::Read read = posixfile::readRegularFile(path);
     if (read)
-        return std::move(read->bytes);
+        return std::string(read->bytes.view());
     if (read.error().stage == posixfile::ReadFailure::Stage::Open && read.error().error == ENOENT)
         return std::string();
     return std::nullopt;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString ledgerPrefix = QStringLiteral("closing-");
@@ -53,6 +55,13 @@ EncodingLedgers EncodingLedgers::load()
             ledgers.m_entries.push_back(std::move(entry));
     }
     return ledgers;
+}
+
+bool EncodingLedgers::names(const QString &path) const
+{
+    const std::string wanted = path.toStdString();
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const nolva::WrittenEncoding &entry) { return entry.path == wanted; });
 }
 
 std::optional<int> EncodingLedgers::encodingOf(const QString &path, std::string_view bytes) const

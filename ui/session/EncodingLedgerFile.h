@@ -33,6 +33,8 @@ class EncodingLedgers
 public:
     static EncodingLedgers load();
 
+    // A close wrote the file, so its bytes may tell its encoding.
+    bool names(const QString &path) const;
     // The encoding a close wrote these exact bytes in, if one did.
     std::optional<int> encodingOf(const QString &path, std::string_view bytes) const;
 

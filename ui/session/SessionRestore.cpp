@@ -39,19 +39,27 @@ struct StepApplier {
         return {};
     }
 
+    // A close that was stopped after writing this very file and before the
+    // session file knows the encoding it wrote: the ledger knows the file by
+    // its bytes, so such a file is read whole first.
+    Result<> load(DocumentSlot &slot, const QString &path, int encodingIndex) const
+    {
+        if (!ledgers.names(path))
+            return slot.loadFile(path, nolva::encodingFromIndex(encodingIndex));
+        const Result<RawFile> file = readRawFile(path);
+        if (file)
+            encodingIndex = ledgers.encodingOf(path, file->bytes).value_or(encodingIndex);
+        return slot.loadFile(path, file, nolva::encodingFromIndex(encodingIndex));
+    }
+
     Result<> operator()(const nolva::OpenDocument &document) const
     {
         DocumentSlot &slot = window.slot(document.slot);
         const QString path = toQString(document.path);
-        const Result<RawFile> file = readRawFile(path);
-        // A close that was stopped after writing this very file and before
-        // the session file knows the encoding it wrote.
-        const int encodingIndex =
-            (file ? ledgers.encodingOf(path, file->bytes) : std::nullopt).value_or(document.encodingIndex);
         // A document that cannot be loaded leaves its slot unbound and
         // untouched, so that the write-back at close cannot replace the
         // file with text that never came from it.
-        if (Result<> loaded = slot.loadFile(path, file, nolva::encodingFromIndex(encodingIndex)); !loaded)
+        if (Result<> loaded = load(slot, path, document.encodingIndex); !loaded)
             return loaded;
         slot.showFileInCaption(path);
         slot.editor->lineScroll(document.line);

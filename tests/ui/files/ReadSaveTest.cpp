@@ -384,11 +384,10 @@ private slots:
         QCOMPARE(label("a01fnamL"), QStringLiteral("a01fnamL"));
     }
 
+    // Read a piece at a time, the file is refused by its size before a byte
+    // of it is read.
     void fileLargerThanMemoryIsAnErrorAndBothTextsStay()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
-#endif
         const HugeSparseFile huge;
         QVERIFY(huge.made());
         QVERIFY(m_window->amem()->setText(QStringLiteral("typed in A")));
@@ -400,7 +399,7 @@ private slots:
         ModalDriver driver({chooseFile(huge.path(), 3), answerMessage(&shown, QMessageBox::Ok)});
         QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("a01rdB")), Qt::LeftButton);
         QVERIFY(driver.finished());
-        QCOMPARE(shown, QStringLiteral("メモリが不足しています."));
+        QCOMPARE(shown, QStringLiteral("テキストがメモの容量を超えています."));
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->amem()->text(), QStringLiteral("typed in A"));
         QCOMPARE(m_window->bmem()->text(), QStringLiteral("typed in B"));

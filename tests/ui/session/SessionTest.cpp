@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "ui/dialogs/TextFileDialog.h"
 #include "ui/editor/SlotEditor.h"
+#include "ui/session/EncodingLedgerFile.h"
 #include "UiTestMain.h"
 #include "Unprivileged.h"
 
@@ -521,17 +522,34 @@ private slots:
                  contentOf(folder + QStringLiteral("/nolva.dat")).constData());
     }
 
+    void documentLargerThanMemoryStopsTheRestoreOnly_data()
+    {
+        QTest::addColumn<bool>("ledgerNamesIt");
+        QTest::addColumn<QString>("message");
+        // Read a piece at a time, it is refused by its size before a byte is read.
+        QTest::newRow("read in pieces") << false << QStringLiteral("テキストがメモの容量を超えています.");
+        // A file that a stopped close wrote is read whole for its hash.
+        QTest::newRow("read whole for the ledger") << true << QStringLiteral("メモリが不足しています.");
+    }
+
     void documentLargerThanMemoryStopsTheRestoreOnly()
     {
+        QFETCH(bool, ledgerNamesIt);
+        QFETCH(QString, message);
 #if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
+        if (ledgerNamesIt)
+            QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
 #endif
         const HugeSparseFile huge;
         QVERIFY(huge.made());
+        EncodingLedgerFile ledger;
+        if (ledgerNamesIt)
+            ledger.add(huge.path(), "", 3);
         writeSession(QStringLiteral("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%1,3,0\r\n").arg(huge.path()).toUtf8());
         QString shown;
         auto w = start(Mode::RestoreSession, &shown);
-        QCOMPARE(shown, QStringLiteral("メモリが不足しています."));
+        ledger.finished();
+        QCOMPARE(shown, message);
         QVERIFY(w->isVisible());
         QCOMPARE(w->amem()->text(), QStringLiteral("alpha\r\n"));
         QCOMPARE(w->bmem()->text(), QStringLiteral("bmem\r\n"));
