@@ -32,6 +32,7 @@ PY
 
 ticks=$(getconf CLK_TCK)
 # Runs a command until its CPU time stops growing; prints CPU seconds and peak MB.
+# A tick per sample is a blinking caret, not work: idle all the same.
 measure() {
   local dir=$1; shift
   (cd "$dir" && exec "$@" >/dev/null 2>&1) &
@@ -39,7 +40,7 @@ measure() {
   while [ "$still" -lt 5 ]; do
     sleep 0.2
     now=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
+    if [ "$((now - last))" -le 1 ]; then still=$((still + 1)); else still=0; fi
     last=$now
   done
   local peak
