@@ -158,8 +158,8 @@ struct TextFileReader::State {
         return bytes;
     }
 
-    // The bytes after those waiting; the bytes read so far waiting to be
-    // decoded are kept, and only they are copied.
+    // The next bytes, decoded where they lie; only those that must wait for
+    // more (a character cut by the end of a read) are copied.
     bool take(std::string_view bytes, bool atEnd)
     {
         if (!markSeen && !leaveOutMark(bytes, atEnd)) {
