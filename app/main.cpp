@@ -1,5 +1,3 @@
-#include "core/document/LeafMemory.h"
-#include "core/document/TextTree.h"
 #include "ui/app/AppStyle.h"
 #include "ui/app/HugePages.h"
 #include "ui/app/NolvaApplication.h"
@@ -49,8 +47,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Documents' text in huge pages; kept to the end, as the documents are.
-    nolva::TextTree::setLeafMemory(new nolva::LeafMemory(hugePageChunks(), hugePageSize));
+    keepDocumentsInHugePages();
     prepareWebEngine();
     keepNoSettings();
     NolvaApplication app(argc, argv);

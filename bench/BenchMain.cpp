@@ -1,4 +1,7 @@
-// Runs the benchmarks inside a QApplication, which the edit control needs.
+// Runs the benchmarks inside a QApplication, which the edit control needs,
+// with documents in huge pages as the program keeps them.
+
+#include "ui/app/HugePages.h"
 
 #include <QApplication>
 
@@ -6,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    keepDocumentsInHugePages();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

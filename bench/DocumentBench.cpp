@@ -7,6 +7,7 @@
 #include "core/document/DocumentSearch.h"
 #include "core/document/TextDocument.h"
 #include "core/text/TextFile.h"
+#include "ui/files/TextFileStore.h"
 
 #include "BenchSamples.h"
 
@@ -16,7 +17,6 @@
 
 #include <fcntl.h>
 #include <iconv.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,12 +86,6 @@ std::string readFile(const std::filesystem::path &path)
     return bytes;
 }
 
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // The yardstick: the file read, then converted by glibc's iconv.
 void readAndIconv(benchmark::State &state)
 {
@@ -110,22 +104,19 @@ void readAndIconv(benchmark::State &state)
 }
 BENCHMARK(readAndIconv)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The file read into a document: decoded, breaks made CR LF, lines counted.
+// The file read into a document as the program reads it: a piece at a
+// time, decoded, breaks made CR LF, lines counted. (Memory is measured for
+// the whole program, in bench/measure_start.sh: the leaves live in huge
+// pages, which the heap's figures do not see.)
 void loadDocument(benchmark::State &state, const SampleFile &(*file)(), nolva::Encoding encoding)
 {
-    const std::filesystem::path &path = file().path;
-    std::size_t length = 0, heap = 0;
+    const QString path = QString::fromStdString(file().path.string());
     for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        auto tree = nolva::readTextTree(readFile(path), encoding);
-        if (!tree)
+        const Result<TextFile> read = readTextFile(path, encoding, [](std::size_t) { return Result<>(); });
+        if (!read)
             state.SkipWithError("the sample is no text");
-        length = tree->length();
-        heap = heapInUse() - before;
-        benchmark::DoNotOptimize(tree->lineCount());
+        benchmark::DoNotOptimize(read->text.lineCount());
     }
-    state.counters["heapMB"] = static_cast<double>(heap) / 1e6;
-    state.counters["bytesPerUnit"] = static_cast<double>(heap) / static_cast<double>(length);
 }
 BENCHMARK_CAPTURE(loadDocument, utf8, utf8File, nolva::Encoding::Utf8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(loadDocument, ansi, ansiFile, nolva::Encoding::Ansi)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,8 @@
 #include "ui/app/HugePages.h"
 
+#include "core/document/LeafMemory.h"
+#include "core/document/TextTree.h"
+
 #include <cstdint>
 #include <new>
 
@@ -7,8 +10,8 @@
 
 namespace {
 
-// A chunk smaller than a huge page comes from the heap: a huge page would
-// take 2 MiB of memory for it at the first touch.
+// Chunks for LeafMemory. One smaller than a huge page comes from the heap: a
+// huge page would take 2 MiB of memory for it at the first touch.
 class HugePageChunks final : public std::pmr::memory_resource
 {
     void *do_allocate(std::size_t bytes, std::size_t alignment) override
@@ -57,8 +60,8 @@ void unmapHugePages(char *pages, std::size_t length)
     ::munmap(pages, length);
 }
 
-std::pmr::memory_resource *hugePageChunks()
+void keepDocumentsInHugePages()
 {
     static HugePageChunks chunks;
-    return &chunks;
+    nolva::TextTree::setLeafMemory(new nolva::LeafMemory(&chunks, hugePageSize));
 }

@@ -17,5 +17,6 @@ std::size_t wholeHugePages(std::size_t bytes);
 char *mapHugePages(std::size_t length);
 void unmapHugePages(char *pages, std::size_t length);
 
-// Chunks of whole huge pages for the leaves of documents (see LeafMemory).
-std::pmr::memory_resource *hugePageChunks();
+// Documents' text from now on in huge pages (see LeafMemory), kept to the
+// end as the documents are. Called once, before any document is made.
+void keepDocumentsInHugePages();
