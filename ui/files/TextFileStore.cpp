@@ -53,7 +53,6 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
 {
     nolva::TextFileReader reader(encoding);
     std::optional<Result<>> sizeFits; // asked at the first piece, which brings the size
-    bool valid = true;
     // A small file's bytes are kept for its stamp's hash.
     std::string hashed;
     const auto take = [&](std::string_view piece, const struct stat &info) {
@@ -63,8 +62,7 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
             return false;
         if (info.st_size <= hashedFileSizeLimit && hashed.size() + piece.size() <= hashedFileSizeLimit)
             hashed.append(piece);
-        valid = reader.read(piece);
-        return valid;
+        return reader.read(piece); // bytes that are no text end the read
     };
     const nolva::Expected<struct stat, posixfile::ReadFailure> info = posixfile::readRegularFileInPieces(path, take);
     if (!info)
@@ -72,7 +70,7 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
     if (sizeFits && !*sizeFits)
         return failure(sizeFits->error());
     nolva::Expected<nolva::TextTree, nolva::InvalidText> text = reader.finish();
-    if (!valid || !text)
+    if (!text)
         return failure(invalidTextMessage());
     if (Result<> fitsWhole = fits(text->length()); !fitsWhole)
         return failure(fitsWhole.error());
