@@ -95,10 +95,15 @@ std::size_t nextPiece(std::string_view bytes, Encoding encoding, bool atEnd)
     case Encoding::Utf16Be: return end;
     case Encoding::Ansi: break;
     }
-    // No code page 932 character has a byte below 0x40 after its first, so
-    // the next character starts after such a byte. A run of double-byte
-    // characters without one goes whole into the piece.
-    const auto isCut = [](char byte) { return static_cast<unsigned char>(byte) < 0x40; };
+    // A code page 932 character is one byte, or two starting with a lead
+    // byte (0x81-0x9F, 0xE0-0xFC). A byte that can be no lead ends the
+    // character it is in: it is the character, or the second byte of one.
+    // A run of lead-capable bytes longer than a piece (rare: every second
+    // byte of Japanese text is no lead half the time) waits whole.
+    const auto isCut = [](char byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        return !((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+    };
     const std::string_view head = bytes.substr(0, end);
     if (const auto cut = std::find_if(head.rbegin(), head.rend(), isCut); cut != head.rend())
         return static_cast<std::size_t>(head.rend() - cut);

@@ -1,4 +1,5 @@
 #include "core/document/DocumentFile.h"
+#include "core/document/TextFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(DocumentFile, ReadsBreaksAndPairsCutByPiecesWhole)
 
 // Bytes are decoded 65536 at a time: a character of two, three or four
 // bytes cut by that edge at any of its bytes comes out whole, and code page
-// 932 text with no single-byte character for longer than a piece too.
+// 932 text with no place to cut for longer than a piece too.
 TEST(DocumentFile, ReadsCharactersCutByPiecesWhole)
 {
     const std::u16string tail = u"日本\U0001F600語\r\n";
@@ -34,10 +35,20 @@ TEST(DocumentFile, ReadsCharactersCutByPiecesWhole)
             EXPECT_EQ(tree->text(), text) << static_cast<int>(encoding) << " " << shift;
         }
     }
-    const std::u16string kanji = std::u16string(40000, u'漢') + u"\r\n" + std::u16string(50000, u'字') + u"x";
-    const auto tree = nolva::readTextTree(nolva::textFileContent(kanji, Encoding::Ansi), Encoding::Ansi);
+    // 字 is 8E 9A: both bytes could start a character, so no cut can fall in a run of it.
+    const std::u16string kanji = std::u16string(40000, u'字') + u"\r\n" + std::u16string(50000, u'漢') +
+                                 std::u16string(70000, u'字') + u"x";
+    const std::string bytes = nolva::textFileContent(kanji, Encoding::Ansi);
+    const auto tree = nolva::readTextTree(bytes, Encoding::Ansi);
     ASSERT_TRUE(tree.has_value());
     EXPECT_EQ(tree->text(), kanji);
+    // The same bytes a read at a time, as the program reads a file.
+    nolva::TextFileReader reader(Encoding::Ansi);
+    for (std::size_t at = 0; at < bytes.size(); at += 30001)
+        ASSERT_TRUE(reader.read(std::string_view(bytes).substr(at, 30001)));
+    const auto read = reader.finish();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->text(), kanji);
 }
 
 TEST(DocumentFile, RefusesWhatTheCodecRefuses)
