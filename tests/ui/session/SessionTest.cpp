@@ -536,10 +536,6 @@ private slots:
     {
         QFETCH(bool, ledgerNamesIt);
         QFETCH(QString, message);
-#if defined(__SANITIZE_ADDRESS__)
-        if (ledgerNamesIt)
-            QSKIP("AddressSanitizer ends the program where the allocation fails; the plain build runs this");
-#endif
         const HugeSparseFile huge;
         QVERIFY(huge.made());
         EncodingLedgerFile ledger;
