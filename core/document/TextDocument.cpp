@@ -48,6 +48,16 @@ TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16
     return change;
 }
 
+std::vector<TextChange> TextDocument::move(std::size_t from, std::size_t length, std::size_t to)
+{
+    std::u16string moved = m_text.text(from, length);
+    // The edits of a group go in the order of the text.
+    Group group = to <= from ? Group{{to, u"", moved}, {from, moved, u""}} : Group{{from, moved, u""}, {to, u"", moved}};
+    std::vector<TextChange> changes = apply(group);
+    remember(std::move(group));
+    return changes;
+}
+
 namespace {
 
 // The text of each range (in order, apart), read in one pass over the text

@@ -37,6 +37,13 @@ public:
     // empty text): joins the group of the keys just before it while it
     // carries on where they stopped, the same kind of key, nothing selected.
     TextChange type(std::size_t position, std::size_t length, std::u16string_view text);
+    // The run of typing ends: the next key starts a group of its own (a
+    // line break, a move of the caret, a pause).
+    void endTyping() { m_typing = false; }
+
+    // [from, from + length) moves to `to`, a place outside it counted in
+    // the text as it is: one group, as a drag that moves text is one step.
+    std::vector<TextChange> move(std::size_t from, std::size_t length, std::size_t to);
 
     // Each range (in order, apart) replaced by the same text, as one group;
     // ranges that hold the text already are left alone. False when nothing

@@ -114,3 +114,44 @@ TEST(TextDocument, RangesThatHoldTheReplacementChangeNothing)
     EXPECT_FALSE(document.replaceRanges({{0, 1}, {1, 1}}, u"a"));
     EXPECT_FALSE(document.canUndo());
 }
+
+TEST(TextDocument, AnEndedRunOfTypingIsUndoneApart)
+{
+    TextDocument document = documentWith(u"");
+    document.type(0, 0, u"ab");
+    document.endTyping(); // a line break, a caret move or a pause
+    document.type(2, 0, u"cd");
+    document.undo();
+    EXPECT_EQ(document.text().text(), u"ab");
+    document.undo();
+    EXPECT_EQ(document.text().text(), u"");
+}
+
+// "[" and "]" mark the text that moves, "^" where it goes.
+TEST(TextDocument, MovedTextIsOneStepEitherWay)
+{
+    const struct {
+        std::u16string_view before;
+        std::size_t from, length, to;
+        std::u16string_view after;
+    } cases[] = {
+        {u"ab[cd]ef^gh", 2, 2, 6, u"abefcdgh"},
+        {u"^ab[cd]ef", 2, 2, 0, u"cdabef"},
+        {u"[ab]\r\ncd^", 0, 2, 6, u"\r\ncdab"},
+        {u"x^y\r\n[z\r\n]", 4, 3, 1, u"xz\r\ny\r\n"},
+    };
+    for (const auto &c : cases) {
+        std::u16string text;
+        for (char16_t ch : c.before)
+            if (ch != u'[' && ch != u']' && ch != u'^')
+                text += ch;
+        TextDocument document = documentWith(text);
+        document.move(c.from, c.length, c.to);
+        EXPECT_EQ(document.text().text(), c.after);
+        document.undo();
+        EXPECT_EQ(document.text().text(), text);
+        EXPECT_FALSE(document.canUndo());
+        document.redo();
+        EXPECT_EQ(document.text().text(), c.after);
+    }
+}
