@@ -260,27 +260,50 @@ void TextView::updateScrollBars()
 
 void TextView::ensureCaretVisible()
 {
-    const quint64 row = rowOfPosition(m_caret);
+    // The rows above the caret are settled first: an estimate would let
+    // the measuring push the caret out of view later.
+    if (m_wordWrap)
+        settleRowsThrough(lineOf(m_caret));
+    const CaretPlace place = caretPlace();
     const quint64 first = firstVisibleRow();
     const auto rows = static_cast<quint64>(visibleRows());
-    if (row < first)
-        scrollToRow(row);
-    else if (row >= first + rows)
-        scrollToRow(row - rows + 1);
+    if (place.row < first)
+        scrollToRow(place.row);
+    else if (place.row >= first + rows)
+        scrollToRow(place.row - rows + 1);
     if (m_wordWrap)
         return;
-    qsizetype index = 0;
-    rowLineAndOffset(row, &index);
-    LaidOutLine &laidOut = line(index);
-    const qreal x = laidOut.xOf(m_caret - startOfLine(index));
-    m_widest = std::max(m_widest, laidOut.width());
+    const qsizetype index = lineOf(m_caret);
+    noteWidth(index, line(index).width());
     updateScrollBars();
     QScrollBar *horizontal = horizontalScrollBar();
     const int room = viewport()->width() - 2 * margin;
-    if (x < horizontal->value())
-        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - room / 4)));
-    else if (x > horizontal->value() + room - 2)
-        horizontal->setValue(static_cast<int>(x - room + room / 4));
+    if (place.x < horizontal->value())
+        horizontal->setValue(static_cast<int>(std::max<qreal>(0, place.x - room / 4)));
+    else if (place.x > horizontal->value() + room - 2)
+        horizontal->setValue(static_cast<int>(place.x - room + room / 4));
+}
+
+void TextView::noteWidth(qsizetype line, qreal width)
+{
+    if (width > m_widest) {
+        m_widest = width;
+        m_widestLine = line;
+    }
+}
+
+void TextView::shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype newLastLine)
+{
+    if (m_widestLine > lastLine) {
+        m_widestLine += newLastLine - lastLine;
+    } else if (m_widestLine >= firstLine) {
+        // The widest line changed or went: the widest of those laid out
+        // now, and the others as they are laid out again.
+        m_widest = 0;
+        m_widestLine = -1;
+        for (auto &[index, laidOut] : m_lines)
+            noteWidth(index, laidOut->width());
+    }
 }
 
 void TextView::scrollContentsBy(int, int)
@@ -304,6 +327,7 @@ void TextView::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         forgetLayouts();
         m_widest = 0;
+        m_widestLine = -1;
         remeasureRowsFrom(0);
         updateScrollBars();
     }
@@ -378,7 +402,7 @@ void TextView::paintEvent(QPaintEvent *)
                 piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
         }
         if (!m_wordWrap)
-            m_widest = std::max(m_widest, laidOut.width());
+            noteWidth(index, laidOut.width());
         int rows = 1;
         if (m_wordWrap) {
             // A line shown is measured, whether or not the measuring has come to it.
@@ -405,7 +429,8 @@ void TextView::paintEvent(QPaintEvent *)
             return entry.first != caretLine && (entry.first < firstLine - 32 || entry.first > lastLine + 32);
         });
     }
-    if (!m_wordWrap && horizontalScrollBar()->maximum() < static_cast<int>(m_widest) + 2 - (area.width() - 2 * margin))
+    if (!m_wordWrap && horizontalScrollBar()->maximum() !=
+                           std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - (area.width() - 2 * margin)))
         updateScrollBars();
 }
 
@@ -430,6 +455,7 @@ void TextView::setSelection(qsizetype anchor, qsizetype caret)
     m_anchor = anchor;
     m_caret = caret;
     m_wantedX = -1;
+    m_document.endTyping(); // typing elsewhere is a step of its own
     restartBlink();
     viewport()->update();
     if (hasFocus())
@@ -471,19 +497,40 @@ QRect TextView::characterRect(qsizetype position)
     const QTextLine textLine =
         piece.layout->lineAt(std::clamp(static_cast<int>(rowInLine) - piece.firstRow, 0,
                                         std::max(0, piece.layout->lineCount() - 1)));
-    const qreal rowHeight = style().rowHeight;
-    const int composed = position == m_caret ? m_preeditCursor : 0; // the caret stands in what is composed
-    const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + composed) : 0);
+    const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece) : 0);
     const qreal next = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + 1) : 0);
     const QPoint origin = textOrigin();
-    const qreal y = origin.y() + (static_cast<qreal>(row) - static_cast<qreal>(firstVisibleRow())) * rowHeight;
-    return QRectF(origin.x() + x, y, std::max<qreal>(1, next - x), rowHeight).toAlignedRect();
+    const qreal y = origin.y() + (static_cast<qreal>(row) - static_cast<qreal>(firstVisibleRow())) * style().rowHeight;
+    return QRectF(origin.x() + x, y, std::max<qreal>(1, next - x), style().rowHeight).toAlignedRect();
+}
+
+TextView::CaretPlace TextView::caretPlace()
+{
+    const qsizetype index = lineOf(m_caret);
+    LaidOutLine &laidOut = line(index);
+    const qsizetype offset = m_caret - startOfLine(index);
+    const LaidOutLine::Piece piece = laidOut.pieceAt(offset);
+    // What is being composed stands in the layout at the caret, and the
+    // caret within it: its row may be a later one when it wraps.
+    const int inLayout = static_cast<int>(offset - piece.start) + m_preeditCursor;
+    QTextLine textLine = piece.layout->lineForTextPosition(inLayout);
+    if (!textLine.isValid() && piece.layout->lineCount() > 0)
+        textLine = piece.layout->lineAt(piece.layout->lineCount() - 1);
+    quint64 row = static_cast<quint64>(index);
+    if (m_wordWrap) {
+        const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
+        row = text().rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(rowInLine);
+    }
+    return {row, piece.x + (textLine.isValid() ? textLine.cursorToX(inLayout) : 0)};
 }
 
 QRect TextView::caretRect()
 {
-    const QRect character = characterRect(m_caret);
-    return {character.topLeft(), QSize(1, character.height())};
+    const CaretPlace place = caretPlace();
+    const QPoint origin = textOrigin();
+    const qreal rowHeight = style().rowHeight;
+    const qreal y = origin.y() + (static_cast<qreal>(place.row) - static_cast<qreal>(firstVisibleRow())) * rowHeight;
+    return QRectF(origin.x() + place.x, y, 1, rowHeight).toAlignedRect();
 }
 
 qsizetype TextView::positionInRow(quint64 row, qreal x)
@@ -510,6 +557,7 @@ void TextView::load(nolva::TextTree newText)
     m_document.load(std::move(newText));
     m_anchor = m_caret = 0;
     m_widest = 0;
+    m_widestLine = -1;
     forgetLayouts();
     m_rowsKnownTo = 0;
     remeasureRowsFrom(0);
@@ -550,6 +598,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
                                                  removed, added);
     if (!inOneLine)
         forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
+    shiftWidest(firstLine, lastLine, newLastLine);
     if (firstLine < m_rowsKnownTo) {
         measureRows(firstLine, newLastLine);
         m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;
@@ -589,8 +638,11 @@ bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &rang
     const qsizetype before = length();
     if (ranges.empty())
         return false;
+    // The text holds every break as CR LF, whatever the replacement has.
+    QString added = replacement.toString();
+    nolva::normaliseLineBreaks(added);
     emit aboutToEdit();
-    if (!m_document.replaceRanges(ranges, coreView(replacement)))
+    if (!m_document.replaceRanges(ranges, coreView(added)))
         return false;
     // One report from the first range to the end of the last.
     const auto first = static_cast<qsizetype>(ranges.front().position);
@@ -600,6 +652,22 @@ bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &rang
                   before);
     setSelection(0, 0);
     return true;
+}
+
+void TextView::moveSelection(qsizetype to)
+{
+    const qsizetype start = selectionStart();
+    const qsizetype moved = selectionEnd() - start;
+    to = keptPosition(to);
+    if (moved == 0 || (to >= start && to <= start + moved))
+        return;
+    emit aboutToEdit();
+    const qsizetype before = length();
+    followChanges(m_document.move(static_cast<std::size_t>(start), static_cast<std::size_t>(moved),
+                                  static_cast<std::size_t>(to)),
+                  before);
+    const qsizetype landed = to > start ? to - moved : to;
+    setSelection(landed, landed + moved);
 }
 
 void TextView::undo()
@@ -643,6 +711,11 @@ void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsiz
     }
     const qsizetype removed = end - start - (length() - lengthBefore);
     const qsizetype added = end - start;
+    // The widest line may be among those changed: measured again as shown.
+    if (m_widestLine >= lineOf(start)) {
+        m_widest = 0;
+        m_widestLine = -1;
+    }
     forgetLayouts();
     // Many changes may have made the tree anew, which forgets every line's rows.
     remeasureRowsFrom(changes.size() == 1 ? lineOf(start)

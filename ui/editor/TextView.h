@@ -5,12 +5,15 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -56,6 +59,9 @@ public:
     QString selectedText() const;
     // Both ends kept in the text and out of a CR LF; scrolls nothing.
     void setSelection(qsizetype anchor, qsizetype caret);
+
+    // A selected stretch moves to `to` (outside it) as one step, and stays selected.
+    void moveSelection(qsizetype to);
 
     void cut();
     void copy() const;
@@ -104,6 +110,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -149,12 +156,37 @@ private:
     void pasteFrom(const QMimeData *source); // over the selection
     QMenu *contextMenu();
 
+    // The text of a position's line within `reach` of it: boundary
+    // questions read no more than that, however long the line.
+    struct Stretch {
+        qsizetype start;
+        std::u16string text;
+    };
+    Stretch around(qsizetype position, qsizetype reach) const;
     qsizetype keptPosition(qsizetype position) const;
+    // Whole characters (grapheme clusters) for moves, Delete and selecting;
+    // Backspace takes the last code point, so that a mark can be retyped.
     qsizetype nextCharacter(qsizetype position) const;
     qsizetype previousCharacter(qsizetype position) const;
+    qsizetype previousCodePoint(qsizetype position) const;
     qsizetype nextWord(qsizetype position) const;
     qsizetype previousWord(qsizetype position) const;
+    // The word, run of blanks or mark under the pointer, within its line.
+    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
+    qsizetype characterUnder(QPoint viewportPoint);
+    bool rightToLeft(qsizetype line) const;
+    qsizetype rowEnd(quint64 row);
     qsizetype positionInRow(quint64 row, qreal x);
+    // The caret's row and x in its line's layout, standing in what an
+    // input method is composing.
+    struct CaretPlace {
+        quint64 row;
+        qreal x;
+    };
+    CaretPlace caretPlace();
+    QString clipboardText() const;
+    void noteWidth(qsizetype line, qreal width);
+    void shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype newLastLine);
 
     nolva::TextDocument m_document;
     std::map<qsizetype, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
@@ -162,7 +194,11 @@ private:
     qsizetype m_caret = 0;
     qreal m_wantedX = -1; // the caret's x that Up and Down keep; -1: where it is
     bool m_wordWrap = false;
-    qreal m_widest = 0; // the widest line laid out so far, for the horizontal scroll bar
+    // The widest line laid out, for the horizontal scroll bar; an edit of
+    // it measures again from the lines laid out.
+    qreal m_widest = 0;
+    qsizetype m_widestLine = -1;
+    QElapsedTimer m_sinceTyped; // a pause in typing ends the step
     bool m_caretShown = true;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
@@ -179,6 +215,8 @@ private:
     QPoint m_lastMousePoint;
     qsizetype m_wordAnchorStart = 0;
     qsizetype m_wordAnchorEnd = 0;
+    QElapsedTimer m_sinceDoubleClick; // a press soon after, at the same place, is a triple click
+    QPoint m_doubleClickPoint;
 
     // What an input method is composing, shown at the caret.
     QString m_preedit;

@@ -2,6 +2,8 @@
 // drop, and an input method.
 #include "ui/editor/TextView.h"
 
+#include "core/text/TextBoundaries.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,7 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
+#include <QStyleHints>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -68,65 +70,126 @@ bool TextView::event(QEvent *event)
 
 // Moving the caret ----------------------------------------------------------
 
+bool TextView::focusNextPrevChild(bool)
+{
+    // Tab types a tab: it never takes the focus to the next control.
+    return false;
+}
+
+namespace {
+
+// How far around the caret a boundary question reads: a character of more
+// code units than this is cut, a run of blanks longer is crossed in steps.
+constexpr qsizetype characterReach = 256;
+constexpr qsizetype wordReach = 1024;
+
+bool breakAt(const nolva::TextTree &text, qsizetype position)
+{
+    return position >= 0 && static_cast<std::size_t>(position) + 1 < text.length() &&
+           text.at(static_cast<std::size_t>(position)) == u'\r' &&
+           text.at(static_cast<std::size_t>(position) + 1) == u'\n';
+}
+
+} // namespace
+
+TextView::Stretch TextView::around(qsizetype position, qsizetype reach) const
+{
+    const qsizetype index = lineOf(position);
+    const qsizetype lineStart = startOfLine(index);
+    const qsizetype lineEnd = endOfLine(index);
+    // A short line is read whole, so that its characters are cut as they
+    // are from its start (a run of flags pairs from there).
+    const bool whole = lineEnd - lineStart <= 4 * reach;
+    const qsizetype start = whole ? lineStart : std::max(lineStart, position - reach);
+    const qsizetype end = whole ? lineEnd : std::min(lineEnd, position + reach);
+    return {start, text().text(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))};
+}
+
 qsizetype TextView::nextCharacter(qsizetype position) const
 {
     if (position >= length())
         return length();
-    const char16_t c = text().at(static_cast<std::size_t>(position));
-    qsizetype next = position + 1;
-    if (next < length()) {
-        const char16_t after = text().at(static_cast<std::size_t>(next));
-        if ((c == u'\r' && after == u'\n') || (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(after)))
-            ++next;
-    }
-    return next;
+    if (breakAt(text(), position))
+        return position + 2;
+    const Stretch stretch = around(position, characterReach);
+    return stretch.start + static_cast<qsizetype>(nolva::nextCharacterBoundary(
+                               stretch.text, static_cast<std::size_t>(position - stretch.start)));
 }
 
 qsizetype TextView::previousCharacter(qsizetype position) const
 {
     if (position <= 0)
         return 0;
-    qsizetype previous = position - 1;
-    if (previous > 0) {
-        const char16_t c = text().at(static_cast<std::size_t>(previous));
-        const char16_t before = text().at(static_cast<std::size_t>(previous - 1));
-        if ((c == u'\n' && before == u'\r') || (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(before)))
-            --previous;
-    }
-    return previous;
+    if (breakAt(text(), position - 2))
+        return position - 2;
+    const Stretch stretch = around(position, characterReach);
+    return stretch.start + static_cast<qsizetype>(nolva::previousCharacterBoundary(
+                               stretch.text, static_cast<std::size_t>(position - stretch.start)));
+}
+
+qsizetype TextView::previousCodePoint(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    if (breakAt(text(), position - 2))
+        return position - 2;
+    const bool pair = position >= 2 && QChar::isLowSurrogate(text().at(static_cast<std::size_t>(position - 1))) &&
+                      QChar::isHighSurrogate(text().at(static_cast<std::size_t>(position - 2)));
+    return position - (pair ? 2 : 1);
 }
 
 qsizetype TextView::nextWord(qsizetype position) const
 {
-    const qsizetype index = lineOf(position);
-    const qsizetype start = startOfLine(index);
-    const qsizetype end = endOfLine(index);
-    if (position >= end)
+    if (position >= endOfLine(lineOf(position)))
         return nextCharacter(position);
-    const QString lineText = textOf(start, end - start);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText);
-    words.setPosition(position - start);
-    // To the start of the next word: blanks after a word are passed over.
-    qsizetype at = words.toNextBoundary();
-    while (at >= 0 && at < lineText.size() && lineText[at].isSpace())
-        at = words.toNextBoundary();
-    return at < 0 ? end : start + at;
+    const Stretch stretch = around(position, wordReach);
+    return stretch.start +
+           static_cast<qsizetype>(nolva::nextWordStart(stretch.text, static_cast<std::size_t>(position - stretch.start)));
 }
 
 qsizetype TextView::previousWord(qsizetype position) const
 {
-    const qsizetype index = lineOf(position);
-    const qsizetype start = startOfLine(index);
-    const qsizetype end = endOfLine(index);
-    if (position <= start)
+    if (position <= startOfLine(lineOf(position)))
         return previousCharacter(position);
-    const QString lineText = textOf(start, end - start);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText);
-    words.setPosition(position - start);
-    qsizetype at = words.toPreviousBoundary();
-    while (at > 0 && lineText[at].isSpace())
-        at = words.toPreviousBoundary();
-    return at < 0 ? start : start + at;
+    const Stretch stretch = around(position, wordReach);
+    return stretch.start + static_cast<qsizetype>(
+                               nolva::previousWordStart(stretch.text, static_cast<std::size_t>(position - stretch.start)));
+}
+
+std::pair<qsizetype, qsizetype> TextView::wordAt(qsizetype position) const
+{
+    const Stretch stretch = around(position, wordReach);
+    const nolva::WordPiece piece = nolva::wordPieceAt(stretch.text, static_cast<std::size_t>(position - stretch.start));
+    return {stretch.start + static_cast<qsizetype>(piece.start), stretch.start + static_cast<qsizetype>(piece.end)};
+}
+
+qsizetype TextView::characterUnder(QPoint viewportPoint)
+{
+    // The nearest caret place may be after the character the pointer is on.
+    const qsizetype at = positionAt(viewportPoint);
+    if (at > startOfLine(lineOf(at)) && viewportPoint.x() < characterRect(at).left())
+        return previousCharacter(at);
+    return at;
+}
+
+bool TextView::rightToLeft(qsizetype line) const
+{
+    // A line takes the direction of its first strong character, as a
+    // layout of it does.
+    constexpr qsizetype looked = 4096;
+    const qsizetype start = startOfLine(line);
+    const qsizetype shown = std::min(endOfLine(line) - start, looked);
+    return textOf(start, shown).isRightToLeft();
+}
+
+qsizetype TextView::rowEnd(quint64 row)
+{
+    const qsizetype end = rowStart(row) + rowLength(row);
+    // A wrapped row ends where the next starts, which shows the caret on
+    // the next row: End stops before the row's last character instead.
+    if (m_wordWrap && row + 1 < rowCount() && rowStart(row + 1) == end)
+        return previousCharacter(end);
+    return keptPosition(end);
 }
 
 void TextView::moveCaret(qsizetype position, bool select)
@@ -140,6 +203,21 @@ void TextView::moveCaret(qsizetype position, bool select)
 }
 
 // The keyboard ----------------------------------------------------------------
+
+namespace {
+
+// Typing joins one step until a pause this long.
+constexpr qint64 typingPauseMs = 2000;
+
+// Backspace takes a character only by itself or with Shift: with Alt or
+// Ctrl it is another command, or none.
+bool plainBackspace(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Backspace &&
+           !(event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+}
+
+} // namespace
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
@@ -161,11 +239,9 @@ void TextView::keyPressEvent(QKeyEvent *event)
 
     // Up and Down keep the column the caret started from.
     const auto upOrDown = [this](qint64 rows) {
-        const quint64 row = rowOfPosition(m_caret);
-        if (m_wantedX < 0) {
-            const QRect caretAt = caretRect();
-            m_wantedX = caretAt.x() - textOrigin().x();
-        }
+        const quint64 row = caretPlace().row;
+        if (m_wantedX < 0)
+            m_wantedX = caretPlace().x;
         // Past the first or the last row: the start or the end of the text.
         const qint64 target = static_cast<qint64>(row) + rows;
         if (target < 0)
@@ -174,24 +250,27 @@ void TextView::keyPressEvent(QKeyEvent *event)
             return length();
         return positionInRow(static_cast<quint64>(target), m_wantedX);
     };
-    const auto rowEnd = [this] {
-        const quint64 row = rowOfPosition(m_caret);
-        return keptPosition(rowStart(row) + rowLength(row));
-    };
+    // In a line that runs right to left, Left goes on in the text.
+    const bool reversed = rightToLeft(lineOf(m_caret));
+    const auto towardsRight = [&](auto next, auto previous) { return reversed ? previous : next; };
     const struct {
         Key move;
         Key select;
         std::function<qsizetype()> to;
         bool keepsColumn;
     } moves[] = {
-        {Key::MoveToNextChar, Key::SelectNextChar, [&] { return nextCharacter(m_caret); }, false},
-        {Key::MoveToPreviousChar, Key::SelectPreviousChar, [&] { return previousCharacter(m_caret); }, false},
-        {Key::MoveToNextWord, Key::SelectNextWord, [&] { return nextWord(m_caret); }, false},
-        {Key::MoveToPreviousWord, Key::SelectPreviousWord, [&] { return previousWord(m_caret); }, false},
+        {Key::MoveToNextChar, Key::SelectNextChar,
+         [&] { return towardsRight(nextCharacter(m_caret), previousCharacter(m_caret)); }, false},
+        {Key::MoveToPreviousChar, Key::SelectPreviousChar,
+         [&] { return towardsRight(previousCharacter(m_caret), nextCharacter(m_caret)); }, false},
+        {Key::MoveToNextWord, Key::SelectNextWord,
+         [&] { return towardsRight(nextWord(m_caret), previousWord(m_caret)); }, false},
+        {Key::MoveToPreviousWord, Key::SelectPreviousWord,
+         [&] { return towardsRight(previousWord(m_caret), nextWord(m_caret)); }, false},
         {Key::MoveToNextLine, Key::SelectNextLine, [&] { return upOrDown(1); }, true},
         {Key::MoveToPreviousLine, Key::SelectPreviousLine, [&] { return upOrDown(-1); }, true},
-        {Key::MoveToStartOfLine, Key::SelectStartOfLine, [&] { return rowStart(rowOfPosition(m_caret)); }, false},
-        {Key::MoveToEndOfLine, Key::SelectEndOfLine, rowEnd, false},
+        {Key::MoveToStartOfLine, Key::SelectStartOfLine, [&] { return rowStart(caretPlace().row); }, false},
+        {Key::MoveToEndOfLine, Key::SelectEndOfLine, [&] { return rowEnd(caretPlace().row); }, false},
         {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, [] { return qsizetype(0); }, false},
         {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, [&] { return length(); }, false},
         {Key::MoveToNextPage, Key::SelectNextPage, [&] {
@@ -208,8 +287,9 @@ void TextView::keyPressEvent(QKeyEvent *event)
         if (!select && !matches(move.move))
             continue;
         // Left and Right with a selection go to its edge.
-        if (!select && hasSelection() && (move.move == Key::MoveToNextChar || move.move == Key::MoveToPreviousChar)) {
-            moveCaret(move.move == Key::MoveToNextChar ? selectionEnd() : selectionStart(), false);
+        const bool left = move.move == Key::MoveToPreviousChar, right = move.move == Key::MoveToNextChar;
+        if (!select && hasSelection() && (left || right)) {
+            moveCaret(left != reversed ? selectionStart() : selectionEnd(), false);
             return;
         }
         if (!move.keepsColumn)
@@ -218,23 +298,32 @@ void TextView::keyPressEvent(QKeyEvent *event)
         return;
     }
 
-    if (event->key() == Qt::Key_Backspace || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
-        matches(Key::DeleteEndOfWord)) {
-        if (hasSelection()) {
+    // The deleting keys: a selection goes whole; else a word, the rest of
+    // the line or its break, a whole character forwards, a code point back.
+    const bool deleting = plainBackspace(*event) || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
+                          matches(Key::DeleteEndOfWord) || matches(Key::DeleteEndOfLine) ||
+                          matches(Key::DeleteCompleteLine);
+    // A pause ends the step that typing and deleting join.
+    if (m_sinceTyped.isValid() && m_sinceTyped.elapsed() > typingPauseMs)
+        m_document.endTyping();
+    m_sinceTyped.start();
+    if (deleting) {
+        const qsizetype lineStart = startOfLine(lineOf(m_caret));
+        const qsizetype lineEnd = endOfLine(lineOf(m_caret));
+        if (hasSelection())
             replaceSelection({});
-        } else if (matches(Key::DeleteStartOfWord)) {
+        else if (matches(Key::DeleteStartOfWord))
             replace(previousWord(m_caret), m_caret - previousWord(m_caret), {});
-        } else if (matches(Key::DeleteEndOfWord)) {
+        else if (matches(Key::DeleteEndOfWord))
             replace(m_caret, nextWord(m_caret) - m_caret, {});
-        } else if (event->key() == Qt::Key_Backspace) {
-            const qsizetype from = previousCharacter(m_caret);
-            if (from < m_caret)
-                replace(from, m_caret - from, {}, Step::Typed);
-        } else {
-            const qsizetype to = nextCharacter(m_caret);
-            if (to > m_caret)
-                replace(m_caret, to - m_caret, {}, Step::Typed);
-        }
+        else if (matches(Key::DeleteEndOfLine))
+            replace(m_caret, (m_caret < lineEnd ? lineEnd : nextCharacter(m_caret)) - m_caret, {});
+        else if (matches(Key::DeleteCompleteLine))
+            replace(lineStart, lineEnd - lineStart, {});
+        else if (plainBackspace(*event))
+            replace(previousCodePoint(m_caret), m_caret - previousCodePoint(m_caret), {}, Step::Typed);
+        else
+            replace(m_caret, nextCharacter(m_caret) - m_caret, {}, Step::Typed);
         ensureCaretVisible();
         return;
     }
@@ -258,7 +347,13 @@ void TextView::keyPressEvent(QKeyEvent *event)
         emit characterTyped(eventText.front());
         typed = eventText;
     }
+    // A line break is a step of its own.
+    const bool lineBreak = typed == QStringLiteral("\r\n");
+    if (lineBreak)
+        m_document.endTyping();
     replaceSelection(typed, Step::Typed);
+    if (lineBreak)
+        m_document.endTyping();
     ensureCaretVisible();
 }
 
@@ -273,10 +368,19 @@ void TextView::keyReleaseEvent(QKeyEvent *event)
 
 // The clipboard ---------------------------------------------------------------
 
+QString TextView::clipboardText() const
+{
+    // Other programs on Linux break lines with LF; a paste here makes
+    // them CR LF again.
+    QString text = selectedText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 void TextView::copy() const
 {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(clipboardText());
 }
 
 void TextView::cut()
@@ -307,7 +411,7 @@ void TextView::offerSelection() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        clipboard->setText(clipboardText(), QClipboard::Selection);
 }
 
 // The mouse ---------------------------------------------------------------------
@@ -328,6 +432,19 @@ void TextView::mousePressEvent(QMouseEvent *event)
         return;
     m_leftPressedHere = true;
     m_pressPoint = point;
+    const bool tripleClick = m_sinceDoubleClick.isValid() &&
+                             m_sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                             (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
+    if (tripleClick) {
+        // The line with its break.
+        const qsizetype line = lineOf(positionAt(point));
+        const qsizetype end = line + 1 < static_cast<qsizetype>(text().lineCount()) ? startOfLine(line + 1) : length();
+        m_selecting = false;
+        setSelection(startOfLine(line), end);
+        offerSelection();
+        return;
+    }
     const qsizetype at = positionAt(point);
     if (hasSelection() && at >= selectionStart() && at < selectionEnd() && !(event->modifiers() & Qt::ShiftModifier)) {
         m_dragPending = true; // a drag carries the selection; a click puts the caret
@@ -343,18 +460,17 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     m_leftPressedHere = true;
-    const qsizetype at = positionAt(event->position().toPoint());
-    const qsizetype end = nextWord(previousWord(nextCharacter(at)));
-    const qsizetype start = previousWord(nextCharacter(at));
-    // The word under the pointer, without the blanks after it.
-    qsizetype wordEnd = std::max(end, at);
-    while (wordEnd > start && QChar(text().at(static_cast<std::size_t>(wordEnd - 1))).isSpace())
-        --wordEnd;
+    const QPoint point = event->position().toPoint();
+    m_sinceDoubleClick.start();
+    m_doubleClickPoint = point;
+    // The word, the run of blanks or the mark under the pointer; never a
+    // line break, so an empty line selects nothing.
+    const auto [start, end] = wordAt(characterUnder(point));
     m_wordAnchorStart = start;
-    m_wordAnchorEnd = std::max(wordEnd, start < at ? at : nextCharacter(start));
+    m_wordAnchorEnd = end;
     m_selecting = true;
     m_selectingWords = true;
-    setSelection(m_wordAnchorStart, m_wordAnchorEnd);
+    setSelection(start, end);
     offerSelection();
 }
 
@@ -368,7 +484,7 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         m_dragPending = false;
         auto *drag = new QDrag(this);
         auto *data = new QMimeData;
-        data->setText(selectedText());
+        data->setText(clipboardText());
         drag->setMimeData(data);
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         // A move into another program takes the text away from here.
@@ -380,10 +496,12 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         return;
     qsizetype at = positionAt(point);
     if (m_selectingWords) {
+        // A drag after a double click selects whole words.
+        const auto [start, end] = wordAt(characterUnder(point));
         if (at < m_wordAnchorStart)
-            setSelection(m_wordAnchorEnd, previousWord(nextCharacter(at)));
+            setSelection(m_wordAnchorEnd, start);
         else
-            setSelection(m_wordAnchorStart, std::max(at, m_wordAnchorEnd));
+            setSelection(m_wordAnchorStart, std::max(end, m_wordAnchorEnd));
     } else {
         setSelection(m_anchor, at);
     }
@@ -515,17 +633,16 @@ void TextView::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasText())
         return event->ignore();
-    qsizetype at = positionAt(event->position().toPoint());
+    const qsizetype at = positionAt(event->position().toPoint());
     const bool fromHere = event->source() == this || event->source() == viewport();
     if (fromHere && event->dropAction() == Qt::MoveAction) {
         if (at >= selectionStart() && at <= selectionEnd())
             return event->ignore(); // onto itself: nothing moves
-        const qsizetype start = selectionStart();
-        const qsizetype moved = selectionEnd() - start;
-        deleteSelection();
-        if (at > start)
-            at -= moved;
-        event->setDropAction(Qt::CopyAction); // the text went already; the source must not take it again
+        moveSelection(at);
+        event->setDropAction(Qt::CopyAction); // the text has moved; the source must not take it again
+        event->accept();
+        setFocus();
+        return;
     }
     setSelection(at, at);
     pasteFrom(event->mimeData());
@@ -539,14 +656,16 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
     // The caret's line is laid out again, before and after a commit.
     m_lines.erase(lineOf(m_caret));
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    const bool composing = !event->preeditString().isEmpty();
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0 || (composing && hasSelection())) {
         if (event->replacementLength() > 0 && !hasSelection()) {
             const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, length());
             setSelection(from, std::min(length(), from + event->replacementLength()));
         }
+        // What is composed takes the selection's place at once, as in
+        // Qt's own text widgets: the old text is not shown beside it.
         m_preedit.clear();
         replaceSelection(event->commitString());
-        ensureCaretVisible();
     }
     m_preedit = event->preeditString();
     m_preeditFormats.clear();
@@ -564,7 +683,12 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     if (m_preedit.isEmpty())
         m_preeditCursor = 0;
     m_lines.erase(lineOf(m_caret));
-    // The caret moves with the composing; the candidate window follows it.
+    // The caret moves with the composing: the view follows it, and so does
+    // the candidate window.
+    line(lineOf(m_caret));
+    if (m_wordWrap)
+        measureRows(lineOf(m_caret), lineOf(m_caret));
+    ensureCaretVisible();
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     viewport()->update();
     event->accept();
