@@ -1,4 +1,5 @@
 #include "ui/app/AppStyle.h"
+#include "ui/app/HeldKeys.h"
 #include "ui/app/HugePages.h"
 #include "ui/app/NolvaApplication.h"
 #include "ui/mainwindow/nolvaU.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     prepareWebEngine();
     keepNoSettings();
     NolvaApplication app(argc, argv);
+    reportHeldKeysAsPressesOnly();
     QApplication::setApplicationName(QStringLiteral("nolva"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     QApplication::setDesktopFileName(QStringLiteral("org.nolva.Nolva"));

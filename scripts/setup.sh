@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk
   python3 xvfb xauth x11-utils x11-apps openbox xdotool wmctrl strace
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus
-  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 acl
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 acl libxcb-xkb-dev
 )
 
 missing=()

@@ -11,6 +11,9 @@ namespace {
 // pieces in view are needed.
 constexpr qsizetype longestSinglePiece = 4096;
 constexpr qsizetype pieceLength = 1024;
+// With word wrap a piece is cut from a layout of this much text: the rows
+// that end before it runs out are whole.
+constexpr qsizetype wrapWindow = 2 * pieceLength;
 // No text is wider than this many pixels; the layout's own limit is far off.
 constexpr qreal unboundedWidth = 1e7;
 
@@ -54,6 +57,10 @@ LaidOutLine::LaidOutLine(QString text, const Style &style) : m_text(std::move(te
         m_pieces.push_back({0, m_text.size(), nullptr});
         return;
     }
+    if (wraps()) {
+        cutWrappedFrom(0);
+        return;
+    }
     for (qsizetype start = 0; start < m_text.size();) {
         const qsizetype end =
             m_text.size() - start <= pieceLength * 3 / 2 ? m_text.size() : cutNear(m_text, start + pieceLength);
@@ -62,19 +69,65 @@ LaidOutLine::LaidOutLine(QString text, const Style &style) : m_text(std::move(te
     }
 }
 
+std::unique_ptr<QTextLayout> LaidOutLine::layoutOf(qsizetype start, qsizetype length) const
+{
+    auto layout = std::make_unique<QTextLayout>(m_text.mid(start, length), m_style.font);
+    QTextOption option;
+    option.setTabStopDistance(m_style.tabStop);
+    option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    return layout;
+}
+
 QTextLayout *LaidOutLine::laidOut(int index)
 {
     Part &part = m_pieces[static_cast<std::size_t>(index)];
     if (part.layout)
         return part.layout.get();
-    part.layout = std::make_unique<QTextLayout>(m_text.mid(part.start, part.length), m_style.font);
-    QTextOption option;
-    option.setTabStopDistance(m_style.tabStop);
-    option.setWrapMode(m_style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    part.layout->setTextOption(option);
-    part.layout->setCacheEnabled(true);
+    // A piece cut at a row's start wraps on its own text as it did with
+    // the text after it: the same rows.
+    part.layout = layoutOf(part.start, part.length);
     layOutRows(part);
     return part.layout.get();
+}
+
+void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later)
+{
+    std::size_t met = 0; // the first of `later` that may still be met
+    while (start < m_text.size()) {
+        const qsizetype window = std::min(wrapWindow, m_text.size() - start);
+        Part part{start, window, layoutOf(start, window)};
+        layOutRows(part); // a throwaway layout: the piece is laid out again when it is shown
+        QTextLayout &layout = *part.layout;
+        if (start + window < m_text.size()) {
+            // The last row may run on past the window: the piece ends
+            // where it starts, or where a piece cut before the edit starts.
+            int kept = std::max(1, layout.lineCount() - 1);
+            for (int row = 1; row < layout.lineCount() - 1; ++row) {
+                const qsizetype rowStart = start + layout.lineAt(row).textStart();
+                while (met < later.size() && later[met].start < rowStart)
+                    ++met;
+                if (met < later.size() && later[met].start == rowStart) {
+                    kept = row;
+                    break;
+                }
+            }
+            part.length = kept < layout.lineCount() ? layout.lineAt(kept).textStart() : window;
+            part.rows = kept;
+        }
+        part.layout.reset();
+        start += part.length;
+        m_pieces.push_back(std::move(part));
+        while (met < later.size() && later[met].start < start)
+            ++met;
+        if (met < later.size() && later[met].start == start) {
+            // The rows meet those cut before: the rest stays.
+            for (; met < later.size(); ++met)
+                m_pieces.push_back(std::move(later[met]));
+            return;
+        }
+    }
 }
 
 void LaidOutLine::layOutRows(Part &part)
@@ -105,9 +158,19 @@ bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added
     const qsizetype change = shown.size() - removed;
     part.length += change;
     part.layout.reset();
+    part.rows = 0; // until it is laid out again
     for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_pieces.size(); ++i)
         m_pieces[i].start += change;
     m_sumsKnownTo = std::min(m_sumsKnownTo, index);
+    m_measured = std::min(m_measured, index);
+    if (wraps() && m_pieces.size() > 1) {
+        // The edited piece's rows change, and may push into the next ones.
+        const auto first = m_pieces.begin() + index;
+        std::vector<Part> later(std::make_move_iterator(first + 1), std::make_move_iterator(m_pieces.end()));
+        const qsizetype start = first->start;
+        m_pieces.erase(first, m_pieces.end());
+        cutWrappedFrom(start, std::move(later));
+    }
     return true;
 }
 
@@ -138,7 +201,8 @@ void LaidOutLine::sumThrough(int index)
     // Each piece's sums once, from the one before it: a long line asks for
     // them at every key.
     for (; m_sumsKnownTo < index; ++m_sumsKnownTo) {
-        laidOut(m_sumsKnownTo);
+        if (!wraps())
+            laidOut(m_sumsKnownTo); // its width
         const Part &before = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
         Part &part = m_pieces[static_cast<std::size_t>(m_sumsKnownTo) + 1];
         part.left = before.left + before.width;
@@ -171,7 +235,8 @@ int LaidOutLine::pieceIndexOfRow(int row)
 {
     for (int i = 0; i < pieceCount(); ++i) {
         sumThrough(i);
-        laidOut(i);
+        if (m_pieces[static_cast<std::size_t>(i)].rows == 0)
+            laidOut(i);
         const Part &part = m_pieces[static_cast<std::size_t>(i)];
         if (row < part.firstRow + part.rows)
             return i;
@@ -190,7 +255,8 @@ int LaidOutLine::rowCount()
         return 1;
     const int last = pieceCount() - 1;
     sumThrough(last);
-    laidOut(last);
+    if (m_pieces[static_cast<std::size_t>(last)].rows == 0)
+        laidOut(last);
     const Part &part = m_pieces[static_cast<std::size_t>(last)];
     return part.firstRow + part.rows;
 }

@@ -9,9 +9,10 @@
 
 // One line of the text as the view shows it: laid out in pieces, each a
 // QTextLayout of its own, so that a line of millions of characters costs
-// only the pieces that are shown. A short line is a single piece. While
-// word wrap is on every piece wraps at the width, and a piece starts a new
-// row; without it the pieces sit side by side.
+// only the pieces that are shown. A short line is a single piece. Without
+// word wrap the pieces sit side by side. With it a long line is cut where
+// one of its own rows starts, so that every row is where the whole line,
+// laid out at once, would have it.
 class LaidOutLine
 {
 public:
@@ -60,9 +61,10 @@ public:
     Piece piece(int index);
 
     // An edit inside the line that neither adds nor takes a line break:
-    // only the piece it falls in is laid out again, so that a key in a long
-    // line costs one piece. False when the edit spans pieces; the line must
-    // then be laid out anew.
+    // only the piece it falls in is laid out again (with word wrap, and the
+    // pieces after it until their rows start where they did), so that a key
+    // in a long line costs about a piece. False when the edit spans pieces;
+    // the line must then be laid out anew.
     bool replace(qsizetype offset, qsizetype removed, QStringView added);
 
     // What the user is composing in an input method, shown at `offset`;
@@ -79,7 +81,7 @@ private:
         qsizetype length;
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
-        int rows = 0;
+        int rows = 0; // with word wrap known from the cut, before any layout
         // Sums of the pieces before it, valid up to m_sumsKnownTo.
         qreal left = 0;
         int firstRow = 0;
@@ -87,6 +89,12 @@ private:
 
     QTextLayout *laidOut(int index);
     void layOutRows(Part &part);
+    bool wraps() const { return m_style.wrapWidth > 0; }
+    std::unique_ptr<QTextLayout> layoutOf(qsizetype start, qsizetype length) const;
+    // With word wrap: cuts pieces from `start` to the end of the line, and
+    // stops early where a cut meets the start of one of `later` (pieces
+    // already cut after an edit, which then stay as they are).
+    void cutWrappedFrom(qsizetype start, std::vector<Part> later = {});
     int pieceIndexOfRow(int row);
     qreal leftOf(int index);
     void sumThrough(int index);

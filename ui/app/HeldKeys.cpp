@@ -1,0 +1,47 @@
+#include "ui/app/HeldKeys.h"
+
+#include <QGuiApplication>
+
+// xkb.h names a field `explicit`, which C++ keeps for itself.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+
+namespace {
+
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Sets the flag when `set`, else only reads it.
+bool detectableAutoRepeat(bool set)
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection)
+        return false;
+    std::free(xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr));
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t *reply = xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, set ? flag : 0, set ? flag : 0, 0, 0, 0),
+        nullptr);
+    const bool on = reply && (reply->value & flag);
+    std::free(reply);
+    return on;
+}
+
+} // namespace
+
+void reportHeldKeysAsPressesOnly()
+{
+    detectableAutoRepeat(true);
+}
+
+bool heldKeysReportedAsPressesOnly()
+{
+    return detectableAutoRepeat(false);
+}
