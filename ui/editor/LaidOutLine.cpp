@@ -170,6 +170,7 @@ bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added
         const qsizetype start = first->start;
         m_pieces.erase(first, m_pieces.end());
         cutWrappedFrom(start, std::move(later));
+        m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, index - 1)); // the new piece has no sums yet
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCharFormat>
@@ -92,6 +93,53 @@ private slots:
         QTest::newRow("Ctrl+A") << "a|b" << int(Qt::Key_A) << ctrl << "[ab]";
         QTest::newRow("PageDown to the end") << "a|b\r\ncd" << int(Qt::Key_PageDown) << none << "ab\r\ncd|";
         QTest::newRow("PageUp to the start") << "ab\r\nc|d" << int(Qt::Key_PageUp) << none << "|ab\r\ncd";
+
+        // Whole characters: Right, Left, Shift+Right and Delete take each
+        // as one; Backspace takes its last code point.
+        const struct {
+            const char *name;
+            QString character;
+        } clusters[] = {
+            {"kana with dakuten", QStringLiteral("\u304B\u3099")},
+            {"e with acute", QStringLiteral("e\u0301")},
+            {"kanji with variation selector", QStringLiteral("\u845B\U000E0100")},
+            {"family", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+            {"thumbs up with skin tone", QStringLiteral("\U0001F44D\U0001F3FD")},
+            {"flag", QStringLiteral("\U0001F1EF\U0001F1F5")},
+            {"red heart", QStringLiteral("\u2764\uFE0F")},
+        };
+        for (const auto &cluster : clusters) {
+            const QString c = cluster.character;
+            const auto row = [&](const char *key) {
+                return QStringLiteral("%1 over %2").arg(QLatin1String(key), QLatin1String(cluster.name)).toUtf8();
+            };
+            QTest::newRow(row("Right").constData()) << "a|" + c + "b" << int(Qt::Key_Right) << none << "a" + c + "|b";
+            QTest::newRow(row("Left").constData()) << "a" + c + "|b" << int(Qt::Key_Left) << none << "a|" + c + "b";
+            QTest::newRow(row("Shift+Right").constData()) << "a|" + c + "b" << int(Qt::Key_Right) << shift << "a[" + c + "]b";
+            QTest::newRow(row("Delete").constData()) << "a|" + c + "b" << int(Qt::Key_Delete) << none << "a|b";
+            QTest::newRow(row("Backspace").constData()) << "a" + c + "|b" << int(Qt::Key_Backspace) << none
+                                            << "a" + c.chopped(c.back().isLowSurrogate() ? 2 : 1) + "|b";
+        }
+
+        // Words, Japanese ones cut by ICU's dictionary.
+        QTest::newRow("Ctrl+Right in Japanese") << "|日本語の文章です" << int(Qt::Key_Right) << ctrl << "日本語|の文章です";
+        QTest::newRow("Ctrl+Left in Japanese") << "日本語の文章|です" << int(Qt::Key_Left) << ctrl << "日本語の|文章です";
+        QTest::newRow("Ctrl+Backspace in Japanese") << "日本語の文章|" << int(Qt::Key_Backspace) << ctrl << "日本語の|";
+        QTest::newRow("Ctrl+Delete") << "|one two" << int(Qt::Key_Delete) << ctrl << "|two";
+        QTest::newRow("Ctrl+Delete in Japanese") << "|日本語の文章" << int(Qt::Key_Delete) << ctrl << "|の文章";
+
+        // Backspace with Alt is no delete. (Ctrl+K, X11's key for the rest
+        // of the line, is tried with real keys: the offscreen platform
+        // binds no key to it.)
+        QTest::newRow("Alt+Backspace") << "ab|" << int(Qt::Key_Backspace) << int(Qt::AltModifier) << "ab|";
+
+        // A line that starts right to left: Left goes on in the text.
+        QTest::newRow("Right in Hebrew") << "\u05D0\u05D1|\u05D2" << int(Qt::Key_Right) << none << "\u05D0|\u05D1\u05D2";
+        QTest::newRow("Left in Hebrew") << "\u05D0|\u05D1\u05D2" << int(Qt::Key_Left) << none << "\u05D0\u05D1|\u05D2";
+        QTest::newRow("Left in Arabic") << "|\u0645\u0631\u062D\u0628\u0627" << int(Qt::Key_Left) << none
+                                        << "\u0645|\u0631\u062D\u0628\u0627";
+        QTest::newRow("Right in a line that starts left to right")
+            << "a\u05D0|\u05D1" << int(Qt::Key_Right) << none << "a\u05D0\u05D1|";
     }
     void keys()
     {
@@ -135,6 +183,199 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(contents(*m_view), QStringLiteral("xabc"));
         QCOMPARE(m_view->caret(), 4);
+    }
+
+    void tabTypesATabBesideOtherControls()
+    {
+        // Beside a control that could take the focus, as in the window.
+        QWidget window;
+        auto *view = new TextView(&window);
+        auto *button = new QPushButton(QStringLiteral("next"), &window);
+        view->setGeometry(0, 0, 300, 200);
+        button->setGeometry(0, 210, 80, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::keyClick(view, Qt::Key_X);
+        QCOMPARE(view->textOf(0, view->length()), QStringLiteral("\t\tx"));
+        QVERIFY(view->hasFocus());
+    }
+
+    void undoStepsEndAtBreaksCaretMovesAndPauses()
+    {
+        show(QString());
+        QTest::keyClicks(m_view, QStringLiteral("ab"));
+        QTest::keyClick(m_view, Qt::Key_Return);
+        QTest::keyClicks(m_view, QStringLiteral("cd"));
+        QTest::keyClick(m_view, Qt::Key_Left);
+        QTest::keyClick(m_view, Qt::Key_Right);
+        QTest::keyClicks(m_view, QStringLiteral("ef"));
+        QTest::qWait(2100); // a pause in typing
+        QTest::keyClicks(m_view, QStringLiteral("gh"));
+        const QStringList steps = {"ab\r\ncdef", "ab\r\ncd", "ab\r\n", "ab", ""};
+        for (const QString &step : steps) {
+            QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(contents(*m_view), step);
+        }
+        QVERIFY(!m_view->canUndo());
+    }
+
+    void movedTextIsOneStep()
+    {
+        show(QStringLiteral("one two three"));
+        m_view->setSelection(4, 8); // "two "
+        m_view->moveSelection(13);
+        QCOMPARE(contents(*m_view), QStringLiteral("one threetwo "));
+        QCOMPARE(m_view->selectedText(), QStringLiteral("two "));
+        m_view->setSelection(9, 13);
+        m_view->moveSelection(0);
+        QCOMPARE(contents(*m_view), QStringLiteral("two one three"));
+        QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(contents(*m_view), QStringLiteral("one threetwo "));
+        QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(contents(*m_view), QStringLiteral("one two three"));
+        QVERIFY(!m_view->canUndo());
+    }
+
+    void doubleAndTripleClicksSelectWordsAndLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("clickedAt"); // the character under the pointer
+        QTest::addColumn<QString>("word");
+        QTest::newRow("latin word") << "one two" << 5 << "two";
+        QTest::newRow("japanese word") << "日本語の文章です" << 5 << "文章";
+        QTest::newRow("japanese particle") << "日本語の文章です" << 3 << "の";
+        QTest::newRow("run of blanks, no break") << "ab   \r\ncd" << 3 << "   ";
+        QTest::newRow("empty line") << "ab\r\n\r\ncd" << 4 << "";
+        QTest::newRow("past the end of a line") << "one two\r\nx" << 7 << "two";
+    }
+    void doubleAndTripleClicksSelectWordsAndLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, clickedAt);
+        QFETCH(QString, word);
+        show(text);
+        const QRect character = m_view->characterRect(clickedAt);
+        const QPoint point(character.left() + 2, character.center().y());
+        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(m_view->selectedText(), word);
+        // A third click at once: the whole line with its break.
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, point);
+        const qsizetype lineStart = text.lastIndexOf(u'\n', clickedAt - 1) + 1;
+        const qsizetype nextLine = text.indexOf(u'\n', clickedAt);
+        QCOMPARE(m_view->selectedText(), text.mid(lineStart, nextLine < 0 ? -1 : nextLine + 1 - lineStart));
+    }
+
+    void endStaysInAWrappedRow()
+    {
+        show(QString(300, u'w'));
+        m_view->setWordWrap(true);
+        m_view->settleAllRows();
+        QVERIFY(m_view->rowCount() >= 3);
+        const qsizetype firstRow = m_view->rowLength(0);
+        QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(m_view, Qt::Key_End);
+            QCOMPARE(m_view->caret(), firstRow - 1); // before the row's last character, in that row
+        }
+        QCOMPARE(m_view->caretRect().top(), m_view->characterRect(0).top());
+        QTest::keyClick(m_view, Qt::Key_Home);
+        QCOMPARE(m_view->caret(), 0);
+        // The last row of the line ends at the line's end.
+        QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(m_view, Qt::Key_Home);
+        QTest::keyClick(m_view, Qt::Key_End);
+        QCOMPARE(m_view->caret(), 300);
+    }
+
+    void aCaretMovedRightAfterWordWrapIsInView()
+    {
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += QStringLiteral("%1 ").arg(i) + QString(i % 3 == 0 ? 150 : 10, u'w') + QStringLiteral("\r\n");
+        show(text);
+        m_view->setWordWrap(true); // the rows are not measured yet
+        QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(m_view->viewport()->rect().contains(m_view->caretRect()));
+        // And it stays there while the rest is measured.
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->rowCount(), m_view->rowOfPosition(m_view->length()) + 1, 20000);
+        m_view->settleAllRows();
+        QVERIFY(m_view->viewport()->rect().contains(m_view->caretRect()));
+    }
+
+    void longWrappedLinesBreakWhereTheWholeLineWould()
+    {
+        // A line of words far longer than a piece: every row starts where
+        // one layout of the whole line starts it, after an edit too.
+        QString text;
+        for (int i = 0; text.size() < 12000; ++i)
+            text += QStringLiteral("word%1 ").arg(i % 97) + (i % 7 == 0 ? QStringLiteral("日本語の文章 ") : QString());
+        show(text);
+        m_view->setWordWrap(true);
+        m_view->settleAllRows();
+        const auto expectedRows = [this](const QString &line) {
+            QTextLayout whole(line, m_view->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setTabStopDistance(80);
+            whole.setTextOption(option);
+            whole.beginLayout();
+            QList<qsizetype> starts;
+            for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+                row.setLineWidth(m_view->viewport()->width() - 8);
+                starts << row.textStart();
+            }
+            whole.endLayout();
+            return starts;
+        };
+        const auto rowStarts = [this] {
+            QList<qsizetype> starts;
+            for (quint64 row = 0; row < m_view->rowCount(); ++row)
+                starts << m_view->rowStart(row);
+            return starts;
+        };
+        QCOMPARE(rowStarts(), expectedRows(text));
+        m_view->setSelection(5000, 5000);
+        QTest::keyClicks(m_view, QStringLiteral("inserted words "));
+        m_view->settleAllRows();
+        QCOMPARE(rowStarts(), expectedRows(contents(*m_view)));
+    }
+
+    void theHorizontalRangeFollowsTheLongestLine()
+    {
+        show(QStringLiteral("short\r\n") + QString(2000, u'x') + QStringLiteral("\r\nend"));
+        m_view->setSelection(7, 7);
+        m_view->ensureCaretVisible();
+        m_view->repaint();
+        const int wide = m_view->horizontalScrollBar()->maximum();
+        QVERIFY(wide > 1000);
+        m_view->setSelection(7, 2007);
+        QTest::keyClick(m_view, Qt::Key_Delete);
+        m_view->repaint();
+        QCOMPARE(m_view->horizontalScrollBar()->maximum(), 0);
+        QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+        m_view->repaint();
+        QCOMPARE(m_view->horizontalScrollBar()->maximum(), wide);
+    }
+
+    void replacementsGoInWithCrLfBreaks()
+    {
+        show(QStringLiteral("a-b-c"));
+        QVERIFY(m_view->replaceRanges({{1, 1}, {3, 1}}, QStringLiteral("x\ny\rz")));
+        QCOMPARE(contents(*m_view), QStringLiteral("ax\r\ny\r\nzbx\r\ny\r\nzc"));
+    }
+
+    void copiesBreakLinesWithLf()
+    {
+        show(QStringLiteral("ab\r\ncd"));
+        m_view->selectAll();
+        m_view->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\ncd"));
+        m_view->setSelection(m_view->length(), m_view->length());
+        m_view->paste();
+        QCOMPARE(contents(*m_view), QStringLiteral("ab\r\ncdab\r\ncd"));
     }
 
     void clicksAndDragsSelect()
@@ -298,6 +539,45 @@ private slots:
         QCoreApplication::sendEvent(m_view, &commit);
         QCOMPARE(contents(*m_view), QStringLiteral("a日本b"));
         QCOMPARE(m_view->caret(), 3);
+    }
+
+    void composingPastTheRightEdgeIsShown()
+    {
+        show(QString(200, u'x'));
+        m_view->setSelection(200, 200);
+        m_view->ensureCaretVisible();
+        const int scrolled = m_view->horizontalScrollBar()->value();
+        QInputMethodEvent composing(QString(40, QChar(0x3042)), {{QInputMethodEvent::Cursor, 40, 1, {}}});
+        QCoreApplication::sendEvent(m_view, &composing);
+        QVERIFY(m_view->horizontalScrollBar()->value() > scrolled);
+        const QRect caret = m_view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY(m_view->rect().contains(caret));
+    }
+
+    void composingThatWrapsPutsTheCaretOnItsRow()
+    {
+        show(QStringLiteral("ab"));
+        m_view->setWordWrap(true);
+        m_view->setSelection(2, 2);
+        QInputMethodEvent composing(QString(60, QChar(0x3042)), {{QInputMethodEvent::Cursor, 60, 1, {}}});
+        QCoreApplication::sendEvent(m_view, &composing);
+        const QRect caret = m_view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(caret.top() > m_view->characterRect(0).translated(m_view->viewport()->pos()).bottom(),
+                 "the caret is on a later row");
+        QVERIFY(m_view->rect().contains(caret));
+    }
+
+    void composingOverASelectionTakesItsPlace()
+    {
+        show(QStringLiteral("abcd"));
+        m_view->setSelection(1, 3);
+        QInputMethodEvent composing(QStringLiteral("に"), {{QInputMethodEvent::Cursor, 1, 1, {}}});
+        QCoreApplication::sendEvent(m_view, &composing);
+        QCOMPARE(contents(*m_view), QStringLiteral("ad")); // the old text is gone from view
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("日"));
+        QCoreApplication::sendEvent(m_view, &commit);
+        QCOMPARE(contents(*m_view), QStringLiteral("a日d"));
     }
 
     void screenReadersReadTheTextCaretAndSelection()
