@@ -107,4 +107,57 @@ wmctrl -c nolva
 check "not found from the dialog: nolva ends when closed" ended
 check "keys after the not-found box reach the dialog, not the file" same_bytes "$lost/doc.txt" '\xef\xbb\xbfabc'
 
+# 7. Keys a text area knows: a whole character at a time, Tab types a tab
+#    (three of them and a blank, which pressed a button when Tab moved the
+#    focus), Ctrl+K takes the rest of a line.
+keys_doc="$work/keys"
+document_session "$keys_doc" 'a\xe3\x81\x8b\xe3\x82\x99b\r\nkill\r\nend'
+start_app nolva "$keys_doc"
+xdotool mousemove --window "$app_window" 300 400 click 1
+keys ctrl+Home Right Delete End Tab
+typed x
+keys Tab Tab Tab space Down Home ctrl+k
+wmctrl -c nolva
+check "keys in the text area: nolva ends when closed" ended
+check "Delete took か and its dakuten whole, Tab typed tabs, Ctrl+K took the line" \
+  same_bytes "$keys_doc/doc.txt" '\xef\xbb\xbfab\tx\t\t\t \r\n\r\nend'
+
+# 8. The mouse: a drag moves a word and one Ctrl+Z puts it back; a double
+#    click selects a word, none on an empty line; a triple click the line
+#    with its break. Where the text is comes from the screen: Select All
+#    shows it.
+mouse_doc="$work/mouse"
+document_session "$mouse_doc" 'aaaaaaaa bbbbbbbb cccccccc\r\n\r\ndddddddd eeeeeeee'
+start_app nolva "$mouse_doc"
+xdotool mousemove --window "$app_window" 300 400 click 1
+keys ctrl+Home
+eval "$(xdotool getwindowgeometry --shell "$app_window")"
+xwd -root -silent >"$work/unselected.xwd"
+keys ctrl+a
+selected_box() {
+  xwd -root -silent >"$work/selected.xwd"
+  python3 "$(dirname "$0")/../ime/screen_diff.py" "$work/unselected.xwd" "$work/selected.xwd" "$X" "$Y" "$WIDTH" "$HEIGHT"
+}
+poll 20 selected_box >/dev/null
+read -r left top right bottom <<<"$(selected_box)"
+row=$(((bottom - top + 1) / 3))
+# x of a place along the first line (27 places: 26 letters and its break), y of a row's middle.
+along() { echo $((left + (right - left) * $1 / 54)); }
+row_y() { echo $((top + row * $1 + row / 2)); }
+xdotool mousemove "$(along 45)" "$(row_y 0)" click --repeat 2 --delay 80 1
+xdotool mousedown 1
+for x in $(seq "$(along 44)" -6 "$((left + 1))"); do xdotool mousemove "$x" "$(row_y 0)"; done
+xdotool mousemove "$((left + 1))" "$(row_y 0)" mouseup 1
+keys ctrl+z
+xdotool mousemove "$(along 26)" "$(row_y 0)" click --repeat 2 --delay 80 1
+typed X
+xdotool mousemove "$((left + 20))" "$(row_y 1)" click --repeat 2 --delay 80 1
+typed Z
+xdotool mousemove "$((left + 5))" "$(row_y 1)" click --repeat 3 --delay 80 1
+typed V
+wmctrl -c nolva
+check "the mouse: nolva ends when closed" ended
+check "the drag-move undone in one step, words and lines selected by double and triple clicks" \
+  same_bytes "$mouse_doc/doc.txt" '\xef\xbb\xbfaaaaaaaa X cccccccc\r\nVdddddddd eeeeeeee'
+
 finish

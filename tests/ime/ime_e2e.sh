@@ -3,8 +3,9 @@
 # server and session bus, nolva restored on a document, real keys. Checks
 # that the text being composed is drawn inline at the caret, that the caret
 # rectangle nolva reports to the input method (read off the bus) is there
-# too and the candidate window opens next to it, that the Enter that
-# commits adds no line break and no auto-indent, and the bytes written back.
+# too and the candidate window opens next to it, also for text composed past
+# the right edge and text that wraps, that the Enter that commits adds no
+# line break and no auto-indent, and the bytes written back.
 # Usage: ime_e2e.sh <build dir> [artifacts dir]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +41,8 @@ Layout=
 0=Default
 PROFILE
 cp "$build/nolva" "$user_dir/nolva"
-document_session "$docs" '  abc\r\nnext\r\n'
+long_line=$(printf 'x%.0s' $(seq 150))
+document_session "$docs" "  abc\\r\\nnext\\r\\n$long_line"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$user_dir"
@@ -138,6 +140,17 @@ judge() {
   python3 "$here/preedit_checks.py" "$1" "$work/before.xwd" "$work/composing.xwd" \
     $window_rect $candidate_rect $(reported_caret)
 }
+# Types romaji with mozc after a screenshot, until the composed text and
+# its candidate window show.
+compose() {
+  visible_windows >"$work/windows-before"
+  xwd -root -silent >"$work/before.xwd"
+  typed "$1"
+  poll 20 candidate_shown
+  candidate_rect=$(candidate_window)
+  candidate_rect=${candidate_rect:-0 0 0 0}
+  poll 20 composing_drawn
+}
 # The monitor's log may lag behind the screen: polled, then judged once
 # more to say why.
 judge_settled() { poll 10 judge "$1" >/dev/null || judge "$1"; }
@@ -151,9 +164,27 @@ keys space
 candidate_gone() { ! candidate_shown; }
 keys Return
 check "the candidate window closes on commit" poll 20 candidate_gone
+
+# At the end of a line wider than the window: what is composed runs past
+# the right edge, and the view follows it.
+keys ctrl+End
+compose nihongonihongonihongo
+check "text composed past the right edge: the caret reported is in the window" judge_settled in-window
+check "and the candidate window opens next to it" judge_settled candidates
+keys Return
+poll 20 candidate_gone
+
+# Word wrap on: a long composition wraps, and the caret is on its last row.
+shown=$(windows_of_app); keys alt+o; wait_more_windows "$shown"; keys w
+compose nihongonihongonihongonihongonihongonihongonihongonihongo
+check "text composed over a row's end wraps, the caret reported on its last row" judge_settled wrapped
+check "and the candidate window opens next to it" judge_settled candidates
+keys Return
+poll 20 candidate_gone
 wmctrl -c nolva
 check "nolva ends when closed" ended
+nihongo='\xe3\x81\xab\xe3\x81\xbb\xe3\x82\x93\xe3\x81\x94'
 check "日本語 is written at the caret, the commit's Enter adding no break and no blanks" \
-  same_bytes "$docs/doc.txt" '\xef\xbb\xbf  abc\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r\nnext\r\n'
+  same_bytes "$docs/doc.txt" "\\xef\\xbb\\xbf  abc\\xe6\\x97\\xa5\\xe6\\x9c\\xac\\xe8\\xaa\\x9e\\r\\nnext\\r\\n$long_line$(printf "$nihongo%.0s" $(seq 11))"
 
 finish

@@ -7,6 +7,10 @@
 #   caret       the caret rectangle the program reports to the input method
 #               stands at the composed text, on its line
 #   candidates  the candidate window opens just below that rectangle
+#   in-window   that rectangle is inside the program's window (the view
+#               scrolled to text composed past its right edge)
+#   wrapped     the composed text takes more than one row, and the caret
+#               rectangle stands on its last row
 # usage: preedit_checks.py CHECK before.xwd composing.xwd WINDOW CANDIDATES CARET
 #        (each rectangle as X Y W H, in screen pixels)
 import contextlib
@@ -42,6 +46,13 @@ def main(args):
     check, before, composing = args[0], args[1], args[2]
     numbers = [int(n) for n in args[3:]]
     window, candidates, caret = numbers[:4], numbers[4:8], numbers[8:12]
+    rx, ry, rw, rh = caret
+    if check == "in-window":
+        x, y, w, h = window
+        if not (x <= rx and rx + rw <= x + w and y <= ry and ry + rh <= y + h):
+            print(f"caret reported at {caret}, outside the window {window}")
+            return 1
+        return 0
     box = composed_box(before, composing, window, candidates)
     if box is None:
         print("nothing composed was drawn in the window")
@@ -58,7 +69,11 @@ def main(args):
             print(f"composed text at x={left}, the text before it ends at x={end}")
             return 1
         return 0
-    rx, ry, rw, rh = caret
+    if check == "wrapped":
+        if not (bottom - top > 1.5 * rh and abs(ry + rh - bottom) <= 8 and ry > top + rh / 2):
+            print(f"caret reported at {caret}; composed text at {box}")
+            return 1
+        return 0
     if check == "caret":
         if not (left <= rx <= right + 12 and ry <= top + 4 and bottom - 4 <= ry + rh):
             print(f"caret reported at {caret}; composed text at {box}")
