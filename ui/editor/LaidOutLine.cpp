@@ -3,6 +3,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -13,7 +14,12 @@ constexpr qsizetype longestSinglePiece = 4096;
 constexpr qsizetype pieceLength = 1024;
 // With word wrap a piece is cut from a layout of this much text: the rows
 // that end before it runs out are whole.
-constexpr qsizetype wrapWindow = 2 * pieceLength;
+constexpr qsizetype wrapWindow = pieceLength * 3 / 4;
+// How many pieces an edit cuts again before the old ones stand in for the
+// rest; rows after an edit mostly meet the old ones within a piece or two.
+// The rest is cut a few pieces at a time while the window is idle.
+constexpr int cutsPerEdit = 1;
+constexpr int cutsPerSettle = 1;
 // No text is wider than this many pixels; the layout's own limit is far off.
 constexpr qreal unboundedWidth = 1e7;
 
@@ -92,13 +98,32 @@ QTextLayout *LaidOutLine::laidOut(int index)
     return part.layout.get();
 }
 
-void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later)
+void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int budget)
 {
+    const auto firstCut = static_cast<int>(m_pieces.size());
     std::size_t met = 0; // the first of `later` that may still be met
-    while (start < m_text.size()) {
-        const qsizetype window = std::min(wrapWindow, m_text.size() - start);
+    for (int cut = 0; start < m_text.size(); ++cut) {
+        if (budget >= 0 && cut >= budget && met < later.size()) {
+            // Out of time: the pieces cut before stand in for the rest,
+            // the first of them reaching back to where the cutting
+            // stopped, its rows counted at its rows per character.
+            Part &first = later[met];
+            const qsizetype added = first.start - start;
+            first.rows += static_cast<int>(static_cast<qreal>(first.rows) * static_cast<qreal>(added) /
+                                           static_cast<qreal>(std::max<qsizetype>(1, first.length)));
+            first.length += added;
+            first.start = start;
+            first.layout.reset();
+            first.provisional = true;
+            break;
+        }
+        // Past the next piece cut before, when it is near, so that rows can
+        // be seen to meet it.
+        const qsizetype reach = met < later.size() ? later[met].start - start + wrapWindow / 4 : 0;
+        const qsizetype window = std::min(reach <= 2 * wrapWindow ? std::max(wrapWindow, reach) : wrapWindow,
+                                          m_text.size() - start);
         Part part{start, window, layoutOf(start, window)};
-        layOutRows(part); // a throwaway layout: the piece is laid out again when it is shown
+        layOutRows(part);
         QTextLayout &layout = *part.layout;
         if (start + window < m_text.size()) {
             // The last row may run on past the window: the piece ends
@@ -114,20 +139,27 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later)
                 }
             }
             part.length = kept < layout.lineCount() ? layout.lineAt(kept).textStart() : window;
-            part.rows = kept;
+            part.rows = kept; // the layout keeps a row more, which only the next piece shows
         }
-        part.layout.reset();
         start += part.length;
         m_pieces.push_back(std::move(part));
         while (met < later.size() && later[met].start < start)
             ++met;
-        if (met < later.size() && later[met].start == start) {
-            // The rows meet those cut before: the rest stays.
-            for (; met < later.size(); ++met)
-                m_pieces.push_back(std::move(later[met]));
-            return;
-        }
+        if (met < later.size() && later[met].start == start)
+            break; // the rows meet those cut before: the rest stays
     }
+    for (; met < later.size(); ++met)
+        m_pieces.push_back(std::move(later[met]));
+    m_provisionalFrom = firstProvisional(firstCut);
+}
+
+int LaidOutLine::firstProvisional(int from) const
+{
+    for (int i = std::max(0, from); i < pieceCount(); ++i) {
+        if (m_pieces[static_cast<std::size_t>(i)].provisional)
+            return i;
+    }
+    return INT_MAX;
 }
 
 void LaidOutLine::layOutRows(Part &part)
@@ -145,12 +177,50 @@ void LaidOutLine::layOutRows(Part &part)
     part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
 }
 
+void LaidOutLine::settleSome()
+{
+    if (settled())
+        return;
+    const int from = m_provisionalFrom;
+    const auto first = m_pieces.begin() + from;
+    std::vector<Part> later(std::make_move_iterator(first), std::make_move_iterator(m_pieces.end()));
+    const qsizetype start = later.front().start;
+    // The first stands in from where the cutting stopped: no row start of
+    // its own to meet.
+    later.erase(later.begin());
+    m_pieces.erase(first, m_pieces.end());
+    cutWrappedFrom(start, std::move(later), cutsPerSettle);
+    m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, from - 1));
+    m_measured = std::min(m_measured, from);
+}
+
+void LaidOutLine::settleThrough(int index)
+{
+    while (!settled() && m_provisionalFrom <= index)
+        settleSome();
+}
+
+int LaidOutLine::settledPieceIndexAt(qsizetype offset)
+{
+    int index = pieceIndexAt(offset);
+    while (index >= m_provisionalFrom && !settled()) {
+        settleThrough(index);
+        index = pieceIndexAt(offset);
+    }
+    return index;
+}
+
 bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added)
 {
-    const int index = pieceIndexAt(offset);
+    const int index = settledPieceIndexAt(offset);
     Part &part = m_pieces[static_cast<std::size_t>(index)];
     if (offset + removed > part.start + part.length)
         return false;
+    // An edit in a piece's first row may let the row before it, the last
+    // of the piece before, take a word more: that piece is cut again too.
+    const bool inFirstRow = !part.layout || part.layout->lineCount() == 0 ||
+                            offset - part.start <= part.layout->lineAt(0).textLength();
+    const int firstCut = wraps() && index > 0 && inFirstRow ? index - 1 : index;
     QString shown = added.toString();
     for (QChar &c : shown)
         c = shownAs(c);
@@ -165,22 +235,26 @@ bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added
     m_measured = std::min(m_measured, index);
     if (wraps() && m_pieces.size() > 1) {
         // The edited piece's rows change, and may push into the next ones.
-        const auto first = m_pieces.begin() + index;
-        std::vector<Part> later(std::make_move_iterator(first + 1), std::make_move_iterator(m_pieces.end()));
+        const auto first = m_pieces.begin() + firstCut;
+        std::vector<Part> later(std::make_move_iterator(m_pieces.begin() + index + 1),
+                                std::make_move_iterator(m_pieces.end()));
         const qsizetype start = first->start;
         m_pieces.erase(first, m_pieces.end());
-        cutWrappedFrom(start, std::move(later));
-        m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, index - 1)); // the new piece has no sums yet
+        cutWrappedFrom(start, std::move(later), cutsPerEdit + index - firstCut);
+        // The new pieces have no sums yet.
+        m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, firstCut - 1));
+        m_measured = std::min(m_measured, firstCut);
     }
     return true;
 }
 
 void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats)
 {
-    const int index = pieceIndexAt(offset);
+    const int index = settledPieceIndexAt(offset);
     Part &part = m_pieces[static_cast<std::size_t>(index)];
-    laidOut(index);
-    // The layout is made again with the text composed in it.
+    // The layout is made again on the piece's own text with the text
+    // composed in it, which may take rows more.
+    part.layout = layoutOf(part.start, part.length);
     part.layout->setPreeditArea(static_cast<int>(offset - part.start), text);
     QList<QTextLayout::FormatRange> shifted = formats;
     for (QTextLayout::FormatRange &range : shifted)
@@ -220,21 +294,23 @@ qreal LaidOutLine::leftOf(int index)
 
 LaidOutLine::Piece LaidOutLine::piece(int index)
 {
+    settleThrough(index);
     QTextLayout *layout = laidOut(index);
     const bool wraps = m_style.wrapWidth > 0;
     sumThrough(index);
     const Part &part = m_pieces[static_cast<std::size_t>(index)];
-    return {part.start, part.length, layout, wraps ? 0 : leftOf(index), wraps ? part.firstRow : 0};
+    return {part.start, part.length, layout, wraps ? 0 : leftOf(index), wraps ? part.firstRow : 0, part.rows};
 }
 
 LaidOutLine::Piece LaidOutLine::pieceAt(qsizetype offset)
 {
-    return piece(pieceIndexAt(offset));
+    return piece(settledPieceIndexAt(offset));
 }
 
 int LaidOutLine::pieceIndexOfRow(int row)
 {
     for (int i = 0; i < pieceCount(); ++i) {
+        settleThrough(i);
         sumThrough(i);
         if (m_pieces[static_cast<std::size_t>(i)].rows == 0)
             laidOut(i);
@@ -267,7 +343,7 @@ LaidOutLine::Row LaidOutLine::row(int index)
     if (m_style.wrapWidth <= 0)
         return {0, length()};
     const Piece p = pieceOfRow(index);
-    const QTextLine line = p.layout->lineAt(std::clamp(index - p.firstRow, 0, p.layout->lineCount() - 1));
+    const QTextLine line = p.layout->lineAt(std::clamp(index - p.firstRow, 0, p.rows - 1));
     if (!line.isValid())
         return {p.start, 0};
     return {p.start + line.textStart(), line.textLength()};
@@ -280,7 +356,7 @@ int LaidOutLine::rowOf(qsizetype offset)
     const Piece p = pieceAt(offset);
     const QTextLine line = p.layout->lineForTextPosition(static_cast<int>(offset - p.start));
     // The end of a wrapped row is also the start of the next: it belongs there.
-    return p.firstRow + (line.isValid() ? line.lineNumber() : p.layout->lineCount() - 1);
+    return p.firstRow + (line.isValid() ? std::min(line.lineNumber(), p.rows - 1) : p.rows - 1);
 }
 
 qreal LaidOutLine::xOf(qsizetype offset)
@@ -295,7 +371,7 @@ qsizetype LaidOutLine::offsetAt(qreal x, int row)
 {
     if (m_style.wrapWidth > 0) {
         const Piece p = pieceOfRow(row);
-        const QTextLine line = p.layout->lineAt(std::clamp(row - p.firstRow, 0, p.layout->lineCount() - 1));
+        const QTextLine line = p.layout->lineAt(std::clamp(row - p.firstRow, 0, p.rows - 1));
         return p.start + (line.isValid() ? line.xToCursor(x) : 0);
     }
     int index = 0;

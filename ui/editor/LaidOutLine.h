@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -46,13 +47,15 @@ public:
     qreal width();
 
     // The piece that holds `offset` (at the end: the last piece), with the
-    // line's text laid out in it from `start`.
+    // line's text laid out in it from `start`. With word wrap its layout may
+    // run on into the next piece's first row: only `rows` rows are its own.
     struct Piece {
         qsizetype start;
         qsizetype length;
         QTextLayout *layout;
         qreal x;       // its left edge, without word wrap
         int firstRow;  // its first row, with word wrap
+        int rows;
     };
     Piece pieceAt(qsizetype offset);
     Piece pieceOfRow(int row);
@@ -66,6 +69,13 @@ public:
     // in a long line costs about a piece. False when the edit spans pieces;
     // the line must then be laid out anew.
     bool replace(qsizetype offset, qsizetype removed, QStringView added);
+
+    // After an edit with word wrap, the rows far after it may still be
+    // those from before it (a line of one repeated letter moves every row
+    // after the edit). rowCount() then counts them as they were; asking
+    // for a piece or an offset there cuts it exactly first.
+    bool settled() const { return m_provisionalFrom == INT_MAX; }
+    void settleSome();
 
     // What the user is composing in an input method, shown at `offset`;
     // the formats count from the start of the composed text.
@@ -82,6 +92,7 @@ private:
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
         int rows = 0; // with word wrap known from the cut, before any layout
+        bool provisional = false; // with word wrap: not cut exactly yet, its rows a guess
         // Sums of the pieces before it, valid up to m_sumsKnownTo.
         qreal left = 0;
         int firstRow = 0;
@@ -93,8 +104,12 @@ private:
     std::unique_ptr<QTextLayout> layoutOf(qsizetype start, qsizetype length) const;
     // With word wrap: cuts pieces from `start` to the end of the line, and
     // stops early where a cut meets the start of one of `later` (pieces
-    // already cut after an edit, which then stay as they are).
-    void cutWrappedFrom(qsizetype start, std::vector<Part> later = {});
+    // already cut after an edit, which then stay as they are), or after
+    // `budget` pieces, `later` then standing in for the rest.
+    void cutWrappedFrom(qsizetype start, std::vector<Part> later = {}, int budget = -1);
+    void settleThrough(int index);
+    int firstProvisional(int from) const;
+    int settledPieceIndexAt(qsizetype offset);
     int pieceIndexOfRow(int row);
     qreal leftOf(int index);
     void sumThrough(int index);
@@ -104,4 +119,5 @@ private:
     std::vector<Part> m_pieces;
     int m_measured = 0;    // pieces before this one have their widths
     int m_sumsKnownTo = 0; // pieces through this one have their sums
+    int m_provisionalFrom = INT_MAX; // with word wrap: the first piece not cut exactly yet
 };

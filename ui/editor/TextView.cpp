@@ -5,6 +5,7 @@
 #include "ui/editor/TextViewAccessible.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPainter>
@@ -165,6 +166,27 @@ void TextView::measureRowsKeepingTheTop(qsizetype throughLine)
     scrollToRow(text().rowsBefore(top) + std::min<quint64>(static_cast<quint64>(rowInLine), text().rows(top) - 1));
 }
 
+void TextView::settleLines()
+{
+    constexpr int sliceMs = 8;
+    QElapsedTimer slice;
+    slice.start();
+    bool more = false;
+    for (auto &[index, laidOut] : m_lines) {
+        if (laidOut->settled())
+            continue;
+        while (!laidOut->settled() && slice.elapsed() < sliceMs)
+            laidOut->settleSome();
+        if (index < m_rowsKnownTo)
+            measureRows(index, index);
+        more = more || !laidOut->settled();
+    }
+    if (!more)
+        m_lineSettling.stop();
+    updateScrollBars();
+    viewport()->update();
+}
+
 void TextView::settleRowsThrough(qsizetype line)
 {
     measureRowsKeepingTheTop(line);
@@ -298,11 +320,19 @@ void TextView::shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype ne
         m_widestLine += newLastLine - lastLine;
     } else if (m_widestLine >= firstLine) {
         // The widest line changed or went: the widest of those laid out
-        // now, and the others as they are laid out again.
+        // now, and the others as they are laid out again. A few characters
+        // less keep the range, so that typing and taking back at the end of
+        // the longest line does not redraw the scroll bar at every key.
+        constexpr qreal kept = 64;
+        const qreal before = m_widest;
         m_widest = 0;
         m_widestLine = -1;
         for (auto &[index, laidOut] : m_lines)
             noteWidth(index, laidOut->width());
+        if (m_widest < before && m_widest > before - kept) {
+            m_widest = before;
+            m_widestLine = std::clamp(m_widestLine, firstLine, newLastLine);
+        }
     }
 }
 
@@ -380,7 +410,8 @@ void TextView::paintEvent(QPaintEvent *)
             if (m_wordWrap ? at.y() > area.height() : at.x() > area.width())
                 break;
             // A layout drawn wholly above the clip would still draw its last line.
-            if (m_wordWrap && at.y() + piece.layout->lineCount() * lineStyle.rowHeight < 0)
+            const QRectF own(area.x(), at.y(), area.width(), piece.rows * lineStyle.rowHeight - 1);
+            if (m_wordWrap && own.bottom() < 0)
                 continue;
             QList<QTextLayout::FormatRange> selection;
             const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
@@ -393,7 +424,8 @@ void TextView::paintEvent(QPaintEvent *)
                 range.format.setForeground(palette().brush(QPalette::HighlightedText));
                 selection.append(range);
             }
-            piece.layout->draw(&painter, at, selection, area);
+            // Only the piece's own rows: its layout may hold the next one's first.
+            piece.layout->draw(&painter, at, selection, m_wordWrap ? own.intersected(area) : QRectF(area));
             const qsizetype caretOffset = m_caret - lineStart - piece.start;
             const bool lastPiece = i + 1 == laidOut.pieceCount();
             const bool caretHere = caretOffset >= 0 && (caretOffset < piece.length ||
@@ -426,7 +458,8 @@ void TextView::paintEvent(QPaintEvent *)
     if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
         const qsizetype caretLine = lineOf(m_caret);
         std::erase_if(m_lines, [&](const auto &entry) {
-            return entry.first != caretLine && (entry.first < firstLine - 32 || entry.first > lastLine + 32);
+            return entry.first != caretLine && entry.second->settled() &&
+                   (entry.first < firstLine - 32 || entry.first > lastLine + 32);
         });
     }
     if (!m_wordWrap && horizontalScrollBar()->maximum() !=
@@ -496,7 +529,7 @@ QRect TextView::characterRect(qsizetype position)
     const int inPiece = static_cast<int>(offset - piece.start);
     const QTextLine textLine =
         piece.layout->lineAt(std::clamp(static_cast<int>(rowInLine) - piece.firstRow, 0,
-                                        std::max(0, piece.layout->lineCount() - 1)));
+                                        std::max(0, piece.rows - 1)));
     const qreal x = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece) : 0);
     const qreal next = piece.x + (textLine.isValid() ? textLine.cursorToX(inPiece + 1) : 0);
     const QPoint origin = textOrigin();
@@ -514,8 +547,8 @@ TextView::CaretPlace TextView::caretPlace()
     // caret within it: its row may be a later one when it wraps.
     const int inLayout = static_cast<int>(offset - piece.start) + m_preeditCursor;
     QTextLine textLine = piece.layout->lineForTextPosition(inLayout);
-    if (!textLine.isValid() && piece.layout->lineCount() > 0)
-        textLine = piece.layout->lineAt(piece.layout->lineCount() - 1);
+    if ((!textLine.isValid() || textLine.lineNumber() >= piece.rows) && piece.layout->lineCount() > 0)
+        textLine = piece.layout->lineAt(std::min(piece.layout->lineCount(), piece.rows) - 1);
     quint64 row = static_cast<quint64>(index);
     if (m_wordWrap) {
         const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
@@ -599,6 +632,8 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
     if (!inOneLine)
         forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
     shiftWidest(firstLine, lastLine, newLastLine);
+    if (m_wordWrap && inOneLine && !kept->second->settled())
+        m_lineSettling.start(0, this);
     if (firstLine < m_rowsKnownTo) {
         measureRows(firstLine, newLastLine);
         m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;

@@ -143,6 +143,7 @@ private:
     void measureRows(qsizetype firstLine, qsizetype lastLine);
     void measureRowsKeepingTheTop(qsizetype throughLine);
     void remeasureRowsFrom(qsizetype line);
+    void settleLines();
     void updateScrollBars();
     int visibleRows() const;
     QPoint textOrigin() const;
@@ -204,6 +205,7 @@ private:
     QBasicTimer m_autoScroll;
     qsizetype m_rowsKnownTo = 0; // the lines before it have their rows measured
     QBasicTimer m_rowMeasuring;
+    QBasicTimer m_lineSettling; // the rows an edit moved far along a long line
 
     // The mouse: a press on the text, a drag that selects, a drag about to
     // carry the selection away.

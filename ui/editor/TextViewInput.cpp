@@ -543,6 +543,8 @@ void TextView::timerEvent(QTimerEvent *event)
         slice.start();
         while (m_rowMeasuring.isActive() && slice.elapsed() < sliceMs)
             measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
+    } else if (event->timerId() == m_lineSettling.timerId()) {
+        settleLines();
     } else if (event->timerId() == m_blink.timerId()) {
         m_caretShown = !m_caretShown;
         viewport()->update(caretRect().adjusted(-2, -2, 2, 2));

@@ -340,7 +340,8 @@ private slots:
         m_view->setSelection(5000, 5000);
         QTest::keyClicks(m_view, QStringLiteral("inserted words "));
         m_view->settleAllRows();
-        QCOMPARE(rowStarts(), expectedRows(contents(*m_view)));
+        // Rows far after an edit may be cut again while the window is idle.
+        QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
     }
 
     void theHorizontalRangeFollowsTheLongestLine()
