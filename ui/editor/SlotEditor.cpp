@@ -141,8 +141,10 @@ Result<> SlotEditor::setText(const QString &text)
     return {};
 }
 
-Result<> SlotEditor::replaceRanges(const std::vector<Range> &ranges, const QString &replacement)
+Result<> SlotEditor::replaceRanges(const std::vector<Range> &ranges, const QString &text)
 {
+    // Every break goes in as CR LF, as the whole text written back would have it.
+    const QString replacement = withCrLf(text);
     std::vector<nolva::TextDocument::Range> changing;
     changing.reserve(ranges.size());
     std::size_t length = static_cast<std::size_t>(m_view->length());

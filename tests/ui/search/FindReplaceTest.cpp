@@ -237,6 +237,14 @@ private slots:
         QCOMPARE(amem()->text(), QStringLiteral("Abc abc\r\nABC"));
     }
 
+    void replaceAllWritesTheReplacementsBreaksAsCrLf()
+    {
+        QVERIFY(amem()->setText(QStringLiteral("a-b-c")));
+        m_window->acReplaceExecute();
+        press(replaceDlg(), "replaceAllButton", QStringLiteral("-"), QStringLiteral("x\ny\rz"));
+        QCOMPARE(amem()->text(), QStringLiteral("ax\r\ny\r\nzbx\r\ny\r\nzc"));
+    }
+
     void replaceAllFindingNothingChangesNothing()
     {
         QVERIFY(amem()->setText(QStringLiteral("abc")));
