@@ -164,6 +164,8 @@ private:
         std::u16string text;
     };
     Stretch around(qsizetype position, qsizetype reach) const;
+    using BoundaryQuestion = std::size_t (*)(std::u16string_view, std::size_t);
+    qsizetype askAround(qsizetype position, qsizetype reach, BoundaryQuestion question) const;
     qsizetype keptPosition(qsizetype position) const;
     // Whole characters (grapheme clusters) for moves, Delete and selecting;
     // Backspace takes the last code point, so that a mark can be retyped.

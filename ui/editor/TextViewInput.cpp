@@ -105,15 +105,20 @@ TextView::Stretch TextView::around(qsizetype position, qsizetype reach) const
     return {start, text().text(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))};
 }
 
+qsizetype TextView::askAround(qsizetype position, qsizetype reach, BoundaryQuestion question) const
+{
+    const Stretch stretch = around(position, reach);
+    return stretch.start +
+           static_cast<qsizetype>(question(stretch.text, static_cast<std::size_t>(position - stretch.start)));
+}
+
 qsizetype TextView::nextCharacter(qsizetype position) const
 {
     if (position >= length())
         return length();
     if (breakAt(text(), position))
         return position + 2;
-    const Stretch stretch = around(position, characterReach);
-    return stretch.start + static_cast<qsizetype>(nolva::nextCharacterBoundary(
-                               stretch.text, static_cast<std::size_t>(position - stretch.start)));
+    return askAround(position, characterReach, nolva::nextCharacterBoundary);
 }
 
 qsizetype TextView::previousCharacter(qsizetype position) const
@@ -122,9 +127,7 @@ qsizetype TextView::previousCharacter(qsizetype position) const
         return 0;
     if (breakAt(text(), position - 2))
         return position - 2;
-    const Stretch stretch = around(position, characterReach);
-    return stretch.start + static_cast<qsizetype>(nolva::previousCharacterBoundary(
-                               stretch.text, static_cast<std::size_t>(position - stretch.start)));
+    return askAround(position, characterReach, nolva::previousCharacterBoundary);
 }
 
 qsizetype TextView::previousCodePoint(qsizetype position) const
@@ -142,18 +145,14 @@ qsizetype TextView::nextWord(qsizetype position) const
 {
     if (position >= endOfLine(lineOf(position)))
         return nextCharacter(position);
-    const Stretch stretch = around(position, wordReach);
-    return stretch.start +
-           static_cast<qsizetype>(nolva::nextWordStart(stretch.text, static_cast<std::size_t>(position - stretch.start)));
+    return askAround(position, wordReach, nolva::nextWordStart);
 }
 
 qsizetype TextView::previousWord(qsizetype position) const
 {
     if (position <= startOfLine(lineOf(position)))
         return previousCharacter(position);
-    const Stretch stretch = around(position, wordReach);
-    return stretch.start + static_cast<qsizetype>(
-                               nolva::previousWordStart(stretch.text, static_cast<std::size_t>(position - stretch.start)));
+    return askAround(position, wordReach, nolva::previousWordStart);
 }
 
 std::pair<qsizetype, qsizetype> TextView::wordAt(qsizetype position) const

@@ -86,15 +86,21 @@ Marked unmark(std::u16string marked)
 
 } // namespace
 
-class NextWord : public testing::TestWithParam<WordCase> {};
+class WordMoves : public testing::TestWithParam<WordCase> {};
 
-TEST_P(NextWord, GoesToTheStartOfTheNextWord)
+// Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
+// this or the previous one: a row with the target before the caret is a
+// move back.
+TEST_P(WordMoves, GoToTheStartOfAWord)
 {
     const Marked m = unmark(GetParam().marked);
-    EXPECT_EQ(nextWordStart(m.text, m.caret), m.target);
+    if (m.target > m.caret || (m.target == m.caret && m.caret == m.text.size()))
+        EXPECT_EQ(nextWordStart(m.text, m.caret), m.target);
+    else
+        EXPECT_EQ(previousWordStart(m.text, m.caret), m.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NextWord,
+INSTANTIATE_TEST_SUITE_P(Cases, WordMoves,
                          testing::Values(WordCase{"latin", u"|one ^two"}, WordCase{"from_a_blank", u"one| ^two"},
                                          WordCase{"blanks_passed", u"|one   ^two"},
                                          WordCase{"japanese_words", u"|日本語^の文章です"},
@@ -103,22 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextWord,
                                          WordCase{"katakana_then_kanji", u"|テキスト^編集"},
                                          WordCase{"punctuation_stops", u"|abc^、def"},
                                          WordCase{"ideographic_space_passed", u"|abc\u3000^def"},
-                                         WordCase{"at_the_end", u"abc|^"}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-class PreviousWord : public testing::TestWithParam<WordCase> {};
-
-TEST_P(PreviousWord, GoesToTheStartOfThisOrThePreviousWord)
-{
-    const Marked m = unmark(GetParam().marked);
-    EXPECT_EQ(previousWordStart(m.text, m.caret), m.target);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PreviousWord,
-                         testing::Values(WordCase{"latin", u"one ^two|"}, WordCase{"inside_a_word", u"one ^tw|o"},
-                                         WordCase{"blanks_passed", u"^one   |two"},
-                                         WordCase{"japanese_words", u"日本語の^文章|です"},
-                                         WordCase{"at_the_start", u"^|abc"}),
+                                         WordCase{"at_the_end", u"abc|^"},
+                                         WordCase{"back_latin", u"one ^two|"}, WordCase{"back_inside_a_word", u"one ^tw|o"},
+                                         WordCase{"back_blanks_passed", u"^one   |two"},
+                                         WordCase{"back_japanese_words", u"日本語の^文章|です"},
+                                         WordCase{"back_at_the_start", u"^|abc"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WordPieces, AWordARunOfBlanksAndEmptyText)
