@@ -1,6 +1,7 @@
 #include "ui/dialogs/WriteBackQuestions.h"
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/OpenQuestions.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,7 +16,8 @@ bool askOverwriteChangedFile(QWidget *parent, const QString &path)
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("overwriteChangedFile"));
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // Unanswered (the program is ending): the other program's file stays.
+    return openquestions::ask(box) == QMessageBox::Yes;
 }
 
 nolva::SlotTag askWhichSlotWrites(QWidget *parent, const QString &path, nolva::SlotTag proposed)
@@ -29,6 +31,9 @@ nolva::SlotTag askWhichSlotWrites(QWidget *parent, const QString &path, nolva::S
     QPushButton *pageA = box.addButton(QStringLiteral("ページA(&A)"), QMessageBox::AcceptRole);
     QPushButton *pageB = box.addButton(QStringLiteral("ページB(&B)"), QMessageBox::AcceptRole);
     box.setDefaultButton(proposed == nolva::SlotTag::A ? pageA : pageB);
-    box.exec();
+    // Unanswered (the program is ending): the proposed page writes, and the
+    // other's text waits in its journal.
+    if (!openquestions::ask(box))
+        return proposed;
     return box.clickedButton() == pageB ? nolva::SlotTag::B : nolva::SlotTag::A;
 }

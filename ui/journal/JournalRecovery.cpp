@@ -1,6 +1,7 @@
 #include "ui/journal/JournalRecovery.h"
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/OpenQuestions.h"
 #include "ui/app/StandardError.h"
 #include "ui/document/DocumentSlot.h"
 #include "ui/files/FileStamp.h"
@@ -48,7 +49,9 @@ QString moveAside(const JournalWriter::Files &files)
     return aside;
 }
 
-bool userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged)
+enum class Answer { Take, Discard, Unanswered };
+
+Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged)
 {
     const QString when = QDateTime::fromMSecsSinceEpoch(typedAtMs).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     QString question = path.isEmpty()
@@ -64,7 +67,10 @@ bool userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 t
     QMessageBox box(QMessageBox::Question, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("recoverJournal"));
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    const std::optional<int> answer = openquestions::ask(box);
+    if (!answer)
+        return Answer::Unanswered;
+    return *answer == QMessageBox::Yes ? Answer::Take : Answer::Discard;
 }
 
 } // namespace
@@ -87,7 +93,12 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             const QString path = QString::fromStdString(journal.header.path);
             const FileStamp stamp = fileStampOf(journal.header.stamp);
             const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
-            if (userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed)) {
+            const Answer answer = userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed);
+            // The program is ending: this journal and the ones after it
+            // stay for the next start to ask again.
+            if (answer == Answer::Unanswered)
+                break;
+            if (answer == Answer::Take) {
                 DocumentSlot &slot = journal.header.slot == 'B' ? slotB : slotA;
                 const Result<> taken = slot.takeRecoveredText(path, stamp, journal.header.encodingIndex,
                                                               QString::fromStdU16String(journal.text));

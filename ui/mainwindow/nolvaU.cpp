@@ -6,6 +6,7 @@
 #include "ui/app/LabelText.h"
 #include "ui/app/NolvaApplication.h"
 #include "ui/app/StandardError.h"
+#include "ui/app/OpenQuestions.h"
 #include "ui/app/TerminationSignals.h"
 #include "ui/dialogs/FindReplaceDialog.h"
 #include "ui/dialogs/gotoU.h"
@@ -239,12 +240,26 @@ void TnolvaF::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_journals->discardAll();
+    // An ending asked for during the close's questions left them
+    // unanswered: what was not written waits in the journals, and the
+    // ending has nothing left to write (a second write-back would let the
+    // page that did not write a shared file write over the one that did).
+    if (openquestions::ending()) {
+        m_endedBySystem = true;
+        m_journals->keepUnsavedText();
+    } else {
+        m_journals->discardAll();
+    }
     event->accept();
 }
 
 void TnolvaF::endAsTheSystemAsks()
 {
+    // A question open now is left unanswered, never answered No; the
+    // ending comes back once its asker has taken the answer that loses
+    // nothing.
+    if (openquestions::anyOpen())
+        return openquestions::endWhenClosed([this] { endAsTheSystemAsks(); });
     if (std::exchange(m_endedBySystem, true))
         return;
     Result<> written;

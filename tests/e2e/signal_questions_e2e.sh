@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A signal that ends nolva (SIGTERM, SIGHUP, SIGINT: logout, shutdown,
+# Ctrl+C) while it asks a question never answers the question: the
+# recovery question, the close's question about a file another program
+# changed, and its question about which page writes a file both hold.
+# Nothing typed is lost. The real nolva, real keys and real signals.
+# Usage: signal_questions_e2e.sh <build dir> [artifacts dir]
+set -uo pipefail
+source "$(dirname "$0")/lib.sh" "$@"
+
+journals="$XDG_STATE_HOME/nolva"
+journal_written() { # slot letter
+  local log
+  for log in "$journals"/journal-*-"$1".log; do [ -s "$log" ] && return 0; done
+  return 1
+}
+windows_are() {
+  [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | wc -l)" -eq "$1" ]
+}
+start_app_with_box() {
+  (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
+  app_pid=$!
+  pids+=("$app_pid")
+  poll 60 windows_are 2
+}
+box_answered() {
+  poll 20 windows_are 1 || return 1
+  app_window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | head -n 1)
+  poll 20 active_is "$app_window"
+}
+# The file holds page A's text and B's is in its journal, or the other way round.
+one_page_wrote() {
+  { same_bytes "$1" '\xef\xbb\xbfabcXY' && journal_written B; } ||
+    { same_bytes "$1" '\xef\xbb\xbfabcZ' && journal_written A; }
+}
+type_at_end() {
+  xdotool mousemove --window "$app_window" 300 400 click 1
+  keys ctrl+End
+  typed "$1"
+}
+
+for signal in TERM HUP INT; do
+  # The recovery question: the journal left behind stays, and the next
+  # start asks again.
+  rm -rf "$journals"
+  dir="$work/recovery-$signal"
+  document_session "$dir" 'abc'
+  start_app nolva "$dir"
+  type_at_end XY
+  poll 20 journal_written A
+  kill -9 "$app_pid"
+  ended
+  start_app_with_box nolva "$dir"
+  kill -"$signal" "$app_pid"
+  check "SIG$signal during the recovery question ends nolva" ended
+  check "SIG$signal during the recovery question keeps the journal" journal_written A
+  start_app_with_box nolva "$dir"
+  check "after SIG$signal the next start asks again" windows_are 2
+  keys Return
+  box_answered
+  # The ended program wrote the file back (with its BOM) after the journal
+  # was made: the close asks before writing over it; Yes.
+  wmctrl -c nolva
+  poll 20 windows_are 2
+  keys Left Return
+  ended
+  check "after SIG$signal the text left behind is taken back" same_bytes "$dir/doc.txt" '\xef\xbb\xbfabcXY'
+
+  # The close's question about a file another program changed: that
+  # file stays, and the typed text waits in the journal.
+  rm -rf "$journals"
+  dir="$work/overwrite-$signal"
+  document_session "$dir" 'abc'
+  start_app nolva "$dir"
+  type_at_end XY
+  poll 20 journal_written A
+  printf 'theirs' >"$dir/doc.txt"
+  wmctrl -c nolva
+  poll 20 windows_are 2
+  kill -"$signal" "$app_pid"
+  check "SIG$signal during the overwrite question ends nolva" ended
+  check "SIG$signal during the overwrite question keeps the other program's file" same_bytes "$dir/doc.txt" 'theirs'
+  check "SIG$signal during the overwrite question keeps the typed text in the journal" journal_written A
+
+  # The close's question about which page writes a file both pages hold,
+  # both edited: one writes it, the other's text waits in its journal.
+  rm -rf "$journals"
+  dir="$work/shared-$signal"
+  document_session "$dir" 'abc'
+  printf '0,0,600,700\r\nAPG,%s/doc.txt,3,0\r\nBPG,%s/doc.txt,3,0\r\n' "$dir" "$dir" >"$dir/nolva.dat"
+  start_app nolva "$dir"
+  type_at_end XY
+  keys ctrl+Tab
+  type_at_end Z
+  poll 20 journal_written A
+  poll 20 journal_written B
+  wmctrl -c nolva
+  poll 20 windows_are 2
+  kill -"$signal" "$app_pid"
+  check "SIG$signal during the which-page question ends nolva" ended
+  check "SIG$signal during the which-page question: one page writes the file, the other's text waits in its journal" \
+    one_page_wrote "$dir/doc.txt"
+done
+
+finish
