@@ -185,14 +185,15 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
         if (!logReader.field(magic) || magic != editMagic || !logReader.number(edit.typedAtMs) ||
             !logReader.number(edit.position) || !logReader.number(edit.removed) || !logReader.text(edit.added) ||
             !logReader.checksumMatches(mark)) {
-            // A record cut short at the end is the write a crash or a
-            // power loss stopped: the edits before it are the text.
-            if (logReader.ranOut())
+            // A record cut short at the end, or zeros where the file grew
+            // but its bytes never came, is the write a crash or a power
+            // loss stopped: the edits before it are the text.
+            if (logReader.ranOut() || log.find_first_not_of('\0', mark) == std::string_view::npos)
                 break;
-            return {std::nullopt, JournalDamage::BadEdit};
+            return {std::move(journal), JournalDamage::BadEdit};
         }
         if (edit.position > journal.text.size() || edit.removed > journal.text.size() - edit.position)
-            return {std::nullopt, JournalDamage::BadEdit};
+            return {std::move(journal), JournalDamage::BadEdit};
         journal.text.replace(edit.position, edit.removed, edit.added);
         journal.typedAtMs = edit.typedAtMs;
         ++journal.editCount;

@@ -60,13 +60,15 @@ struct RecoveredJournal {
 enum class JournalDamage { BadBase, BadEdit };
 
 struct JournalRecovery {
-    std::optional<RecoveredJournal> journal;
-    std::optional<JournalDamage> damage; // set when journal is empty
+    std::optional<RecoveredJournal> journal; // none when the base is damaged
+    std::optional<JournalDamage> damage;     // with a journal: the log ended at a damaged record
 };
 
 // The base with every whole edit of the log applied. A record cut short
-// at the log's end (the power went while it was written) ends the log;
-// a base that is not one, or an edit that does not fit the text, is damage.
+// at the log's end, or zeros after the last record (what a power loss can
+// leave), end the log. A base that is not one is damage, and so is a
+// record that does not read or does not fit the text: the log ends there
+// and the edits before it are the text.
 JournalRecovery recoverJournal(std::string_view base, std::string_view log);
 
 } // namespace nolva

@@ -51,7 +51,8 @@ QString moveAside(const JournalWriter::Files &files)
 
 enum class Answer { Take, Discard, Unanswered };
 
-Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged)
+Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged,
+                         bool damaged)
 {
     const QString when = QDateTime::fromMSecsSinceEpoch(typedAtMs).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     QString question = path.isEmpty()
@@ -63,6 +64,8 @@ Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64
               .arg(path, when);
     if (fileChanged)
         question += QStringLiteral("このファイルは、その後ほかのプログラムによって変更されています。\n");
+    if (damaged)
+        question += QStringLiteral("控えの終わりの部分が壊れていたため、壊れる前までの編集を元に戻します。\n");
     question += QStringLiteral("この内容を元に戻しますか?\n「いいえ」を選ぶと、この内容は破棄されます。");
     QMessageBox box(QMessageBox::Question, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("recoverJournal"));
@@ -82,7 +85,8 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
         const std::optional<std::string> log = bytesOf(left.files.log);
         const nolva::JournalRecovery recovery =
             base && log ? nolva::recoverJournal(*base, *log) : nolva::JournalRecovery{std::nullopt, nolva::JournalDamage::BadBase};
-        if (!recovery.journal) {
+        const bool damaged = recovery.damage.has_value();
+        if (!recovery.journal || (damaged && recovery.journal->editCount == 0)) {
             const QString aside = moveAside(left.files);
             showStandardError(parent, QStringLiteral("編集内容の控え %1 は壊れているか nolva のものではないため、読み込めません。%2 に移しました")
                                           .arg(left.files.base, aside));
@@ -93,7 +97,8 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             const QString path = QString::fromStdString(journal.header.path);
             const FileStamp stamp = fileStampOf(journal.header.stamp);
             const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
-            const Answer answer = userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed);
+            const Answer answer =
+                userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed, damaged);
             // The program is ending: this journal and the ones after it
             // stay for the next start to ask again.
             if (answer == Answer::Unanswered)
@@ -113,7 +118,11 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
                     slot.journal->writeAndWait();
             }
         }
-        removeJournal(left.files);
+        // A damaged journal is kept aside for the user to look at.
+        if (damaged)
+            moveAside(left.files);
+        else
+            removeJournal(left.files);
     }
     folder.releaseClaimed();
 }

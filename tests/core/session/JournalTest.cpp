@@ -99,11 +99,70 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"flipped_text_byte", flipped(journalBaseContent(header(), base), 120), "",
                    JournalDamage::BadBase},
         DamageCase{"base_cut_short", journalBaseContent(header(), base).substr(0, 90), "", JournalDamage::BadBase},
-        DamageCase{"bytes_after_the_base", journalBaseContent(header(), base) + "x", "", JournalDamage::BadBase},
-        DamageCase{"flipped_byte_in_a_middle_record", journalBaseContent(header(), base),
-                   flipped(logOf(edits), 5), JournalDamage::BadEdit},
-        DamageCase{"edit_past_the_end", journalBaseContent(header(), base), logOf({{1, 9, 5, u"z"}}),
-                   JournalDamage::BadEdit},
-        DamageCase{"huge_position", journalBaseContent(header(), base),
-                   logOf({{1, 18446744073709551615ull, 1, u""}}), JournalDamage::BadEdit}),
+        DamageCase{"bytes_after_the_base", journalBaseContent(header(), base) + "x", "", JournalDamage::BadBase}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A damaged log ends at its last good record: the edits before the damage
+// are kept, and the damage is told unless it is what a power loss leaves
+// (a record cut short, zeros after the last one).
+struct LogDamageCase {
+    const char *name;
+    std::string log;
+    std::size_t editsKept;
+    bool told;
+};
+
+class JournalLogDamaged : public testing::TestWithParam<LogDamageCase> {};
+
+TEST_P(JournalLogDamaged, KeepsTheEditsBeforeTheDamage)
+{
+    const JournalRecovery r = recoverJournal(journalBaseContent(header(), base), GetParam().log);
+    ASSERT_TRUE(r.journal);
+    EXPECT_EQ(r.journal->editCount, GetParam().editsKept);
+    const JournalRecovery kept = recoverJournal(journalBaseContent(header(), base),
+                                                logOf({edits.begin(), edits.begin() + GetParam().editsKept}));
+    EXPECT_EQ(r.journal->text, kept.journal->text);
+    EXPECT_EQ(r.damage.has_value(), GetParam().told);
+}
+
+namespace {
+
+const std::size_t lastRecord = logOf({edits[0], edits[1]}).size();
+
+// The last record with one byte flipped in its field `field` (0 the mark,
+// then the time, the position, the length removed, the text's length, the
+// text, the checksum).
+std::string lastRecordFlippedIn(int field)
+{
+    std::string log = logOf(edits);
+    std::size_t at = lastRecord;
+    for (int i = 0; i < field; ++i)
+        at = log.find('\0', at) + 1;
+    return flipped(log, at);
+}
+
+std::string lastRecordZeroed()
+{
+    std::string log = logOf(edits);
+    std::fill(log.begin() + static_cast<std::ptrdiff_t>(lastRecord), log.end(), '\0');
+    return log;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalLogDamaged,
+    testing::Values(LogDamageCase{"zeros_after_the_last_record", logOf(edits) + std::string(4096, '\0'), 3, false},
+                    LogDamageCase{"last_record_zeroed", lastRecordZeroed(), 2, false},
+                    LogDamageCase{"flipped_mark", lastRecordFlippedIn(0), 2, true},
+                    LogDamageCase{"flipped_time", lastRecordFlippedIn(1), 2, true},
+                    LogDamageCase{"flipped_position", lastRecordFlippedIn(2), 2, true},
+                    LogDamageCase{"flipped_length_removed", lastRecordFlippedIn(3), 2, true},
+                    LogDamageCase{"flipped_text", lastRecordFlippedIn(5), 2, true},
+                    LogDamageCase{"flipped_checksum", lastRecordFlippedIn(6), 2, true},
+                    LogDamageCase{"flipped_byte_in_a_middle_record", flipped(logOf(edits), 5), 0, true},
+                    LogDamageCase{"garbage_after_the_last_record", logOf(edits) + std::string("garbage\0x", 9), 3, true},
+                    LogDamageCase{"edit_past_the_end", logOf({edits[0], {1, 9, 5, u"z"}}), 1, true},
+                    LogDamageCase{"huge_position", logOf({edits[0], {1, 18446744073709551615ull, 1, u""}}), 1,
+                                  true}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -139,6 +139,35 @@ private slots:
         QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty()); // No discards it
     }
 
+    void aDamagedLastRecordGivesTheEditsBeforeIt()
+    {
+        auto first = windowOnDocument("abc");
+        QVERIFY(first);
+        typeAtEnd(*first, QStringLiteral("X"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcX", 10000);
+        typeAtEnd(*first, QStringLiteral("Y"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXY", 10000);
+        first.reset();
+        // One byte of the last record's text flipped, as a failing disk may.
+        const QString log = stateFolder() + u'/' + journalFiles(QStringLiteral("journal-*-A.log")).first();
+        QByteArray bytes = contentOf(log);
+        bytes[bytes.lastIndexOf("Y\0")] = 'Z';
+        QFile damaged(log);
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size());
+        damaged.close();
+
+        auto second = windowOnDocument(QByteArray());
+        QVERIFY(second);
+        QString question;
+        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY2(question.contains(QStringLiteral("壊れていた")), qPrintable(question));
+        QCOMPARE(second->amem()->text(), QStringLiteral("abcX"));
+        // The damaged journal is kept aside for the user.
+        QCOMPARE(journalFiles(QStringLiteral("journal-*.log.damaged")).size(), 1);
+    }
+
     void fullDiskDuringJournalingLosesNothing()
     {
         ScratchMount mount(QStringLiteral("size=64k"));
