@@ -1,5 +1,7 @@
 #include "core/session/Journal.h"
 
+#include "core/base/ContentHash.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -9,15 +11,10 @@ namespace {
 constexpr std::string_view baseMagic = "nolva-journal-base-1";
 constexpr std::string_view editMagic = "E";
 
-// FNV-1a: enough to tell a damaged record from a whole one.
+// Enough to tell a damaged record from a whole one.
 std::uint64_t checksumOf(std::string_view bytes)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char b : bytes) {
-        hash ^= b;
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return contentHash(bytes);
 }
 
 void addField(std::string &content, std::string_view field)

@@ -1,10 +1,10 @@
 #include "ui/files/FileStamp.h"
 
+#include "core/base/ContentHash.h"
 #include "ui/files/PosixFile.h"
 
 #include <sys/stat.h>
 
-#include <functional>
 
 namespace {
 
@@ -15,9 +15,9 @@ long long nanoseconds(const timespec &time)
 
 } // namespace
 
-std::size_t contentHashOf(std::string_view content)
+std::uint64_t contentHashOf(std::string_view content)
 {
-    return std::hash<std::string_view>{}(content);
+    return nolva::contentHash(content);
 }
 
 FileStamp FileStamp::of(const struct stat &info, std::string_view content)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -20,7 +21,7 @@ struct FileStamp {
     long long size = -1;
     long long modifiedNs = 0;
     long long changedNs = 0;
-    std::optional<std::size_t> contentHash;
+    std::optional<std::uint64_t> contentHash;
 
     // From the descriptor the bytes were read from or written to, with the
     // file's whole content (hashed when it is small).
@@ -36,7 +37,8 @@ struct FileStamp {
 // Files up to this size are compared by their bytes too.
 constexpr long long hashedFileSizeLimit = 4 * 1024 * 1024;
 
-std::size_t contentHashOf(std::string_view content);
+// The hash the journal and the ledger keep too, the same in every run.
+std::uint64_t contentHashOf(std::string_view content);
 
 // The file at the path is no longer the one the stamp describes. A file
 // that is gone has nothing to lose and counts as unchanged.

@@ -67,7 +67,7 @@ bool EncodingLedgers::names(const QString &path) const
 std::optional<int> EncodingLedgers::encodingOf(const QString &path, std::string_view bytes) const
 {
     const std::string wanted = path.toStdString();
-    std::optional<std::size_t> hash;
+    std::optional<std::uint64_t> hash;
     for (const nolva::WrittenEncoding &entry : m_entries) {
         if (entry.path != wanted || entry.size != bytes.size())
             continue;
