@@ -5,6 +5,7 @@
 #include "core/text/TextFile.h"
 #include "ui/app/LabelText.h"
 #include "ui/editor/SlotEditor.h"
+#include "ui/files/PosixFile.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/journal/SlotJournal.h"
 
@@ -13,6 +14,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,14 +110,17 @@ bool DocumentSlot::sameFileAs(const DocumentSlot &other) const
 {
     if (!hasFile() || !other.hasFile())
         return false;
-    // One file under two names (a link) is still one file.
-    if (stamp.sameFileAs(other.stamp) && !fileChangedSince(fileName, stamp) &&
-        !fileChangedSince(other.fileName, other.stamp))
-        return true;
-    const QFileInfo mine(fileName), theirs(other.fileName);
-    if (mine.exists() && theirs.exists())
-        return mine.canonicalFilePath() == theirs.canonicalFilePath();
-    return fileName == other.fileName;
+    // Asked of the files as they are now: a stamp taken at a read may name
+    // an inode that the file's deletion freed and another file now has.
+    struct stat mine {}, theirs {};
+    const bool mineThere = ::stat(posixfile::nativePath(fileName).constData(), &mine) == 0;
+    const bool theirsThere = ::stat(posixfile::nativePath(other.fileName).constData(), &theirs) == 0;
+    if (mineThere && theirsThere)
+        return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino; // two names of one file too
+    if (mineThere != theirsThere)
+        return false;
+    // Neither there yet: one name makes one file.
+    return QFileInfo(fileName).absoluteFilePath() == QFileInfo(other.fileName).absoluteFilePath();
 }
 
 void DocumentSlot::showPage()

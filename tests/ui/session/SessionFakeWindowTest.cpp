@@ -86,6 +86,25 @@ private slots:
         QVERIFY(writeFile(path(QStringLiteral("a.txt")), "alpha"));
     }
 
+    void aStampOfAGoneFileNeverMakesTwoFilesOne()
+    {
+        // Slot B's file is deleted and its inode number goes to slot A's
+        // file (the kernel reuses freed numbers): the stamps taken at the
+        // reads say one file, the files as they are now say two.
+        QVERIFY(writeFile(path(QStringLiteral("b.txt")), "beta"));
+        open(m_window->a.slot, QStringLiteral("a.txt"));
+        open(m_window->b.slot, QStringLiteral("b.txt"));
+        QVERIFY(QFile::remove(path(QStringLiteral("b.txt"))));
+        m_window->b.slot.stamp = m_window->a.slot.stamp;
+        QVERIFY(!m_window->a.slot.sameFileAs(m_window->b.slot));
+        QVERIFY(writeBackSession(sessionFile(), *m_window));
+        QCOMPARE(contentOf(path(QStringLiteral("b.txt"))), QByteArray("\xEF\xBB\xBF" "beta"));
+        // Two names of one file are still one file.
+        QVERIFY(QFile::link(path(QStringLiteral("a.txt")), path(QStringLiteral("link.txt"))));
+        open(m_window->b.slot, QStringLiteral("link.txt"));
+        QVERIFY(m_window->a.slot.sameFileAs(m_window->b.slot));
+    }
+
     void restoreSetsBoundsEncodingAndDocumentThroughTheWindow()
     {
         QVERIFY(writeFile(sessionFile(), "10,20,300,400\r\nBPG," + path(QStringLiteral("a.txt")).toUtf8() + ",3,0\r\n"));
