@@ -206,6 +206,22 @@ WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
 
 } // namespace
 
+int writePrivateFile(const QString &path, std::string_view bytes)
+{
+    const QByteArray target = posixfile::nativePath(path);
+    QByteArray temporary = folderOf(target) + "/." + fileNameOf(target) + ".nolva-XXXXXX";
+    const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC)); // 0600, a name no one had
+    if (!fd.valid())
+        return errno;
+    auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
+    if (!posixfile::writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 ||
+        ::rename(temporary.constData(), target.constData()) != 0)
+        return errno;
+    discard.dismiss();
+    syncFolder(folderOf(target));
+    return 0;
+}
+
 WriteResult writeFileSafely(const QString &path, std::string_view bytes)
 {
     const QByteArray target = resolvedTarget(posixfile::nativePath(path));

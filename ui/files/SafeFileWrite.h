@@ -28,3 +28,9 @@ using WriteResult = nolva::Expected<FileStamp, WriteFailure>;
 //   folder; any failure puts them back.
 // A symbolic link is followed; anything but a regular file is refused.
 WriteResult writeFileSafely(const QString &path, std::string_view bytes);
+
+// A file of the state folder (the user's private text): written under a
+// new name that no one else can open (mode 0600, made with O_EXCL) and
+// renamed over the old one, which never follows a link planted there.
+// 0 or the errno of the failure.
+int writePrivateFile(const QString &path, std::string_view bytes);

@@ -25,7 +25,8 @@ const QString lockSuffix = QStringLiteral(".lock");
 // process holds it (or the file cannot be opened).
 int lockedFile(const QString &path, bool create)
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0), 0600);
+    const int fd = ::open(nativePath(path).constData(),
+                          O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0), 0600);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

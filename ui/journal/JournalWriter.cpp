@@ -40,12 +40,16 @@ void syncFolderOf(const QString &path)
 // record. Returns 0 or the errno.
 int appendToLog(const QString &path, std::string_view records)
 {
-    Descriptor fd(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    // Never through a link, and only into a file of the user's own: another
+    // user's file planted under the log's name gets no typed text.
+    Descriptor fd(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
     if (!fd.valid())
         return errno;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return errno;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return EPERM;
     if (!posixfile::writeAll(fd.get(), records, info.st_size) || ::fdatasync(fd.get()) != 0) {
         const int error = errno;
         if (::ftruncate(fd.get(), info.st_size) == 0)
@@ -149,9 +153,8 @@ void JournalWriter::flush(const Files &files)
             snapshot = {SlotEditor::textAsTheControlKeeps(snapshot.text), false};
         const QString &text = snapshot.text;
         const std::string content = nolva::journalBaseContent(header, coreView(text));
-        const WriteResult written = writeFileSafely(files.base, content);
-        if (!written)
-            return reportFailure(files.base, written.error().error);
+        if (const int error = writePrivateFile(files.base, content))
+            return reportFailure(files.base, error);
         pending.base.reset();
     }
     if (!pending.records.empty()) {

@@ -8,6 +8,7 @@
 #include "ui/app/StandardError.h"
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/TerminationSignals.h"
+#include "ui/files/StateFolder.h"
 #include "ui/dialogs/FindReplaceDialog.h"
 #include "ui/dialogs/gotoU.h"
 #include "ui/dialogs/TextFileDialog.h"
@@ -131,6 +132,9 @@ TnolvaF::~TnolvaF()
 
 void TnolvaF::recoverLeftBehindJournals()
 {
+    // A state folder another user could reach was not used: said once.
+    if (const std::optional<QString> warning = takeStateFolderWarning())
+        showStandardError(this, *warning);
     m_journals->recoverLeftBehind();
 }
 

@@ -37,7 +37,7 @@ void EncodingLedgerFile::add(const QString &path, std::string_view bytes, int en
     // Written and synced before the document is touched. A ledger that
     // cannot be written only costs the next start its guess at the
     // encoding, should this close be stopped: the close goes on.
-    static_cast<void>(writeFileSafely(*m_path, nolva::encodingLedgerContent(m_entries)));
+    static_cast<void>(writePrivateFile(*m_path, nolva::encodingLedgerContent(m_entries)));
 }
 
 EncodingLedgers EncodingLedgers::load()

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString stateFolder()
@@ -137,6 +139,21 @@ private slots:
         QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
         QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
         QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty()); // No discards it
+    }
+
+    void journalsAreTheUsersAloneWhateverTheUmask()
+    {
+        const mode_t umaskBefore = ::umask(0);
+        auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
+        auto window = windowOnDocument("abc");
+        QVERIFY(window);
+        typeAtEnd(*window, QStringLiteral("secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcsecret", 10000);
+        for (const QString &name : journalFiles(QStringLiteral("journal-*"))) {
+            struct stat info {};
+            QVERIFY(::stat(QFile::encodeName(stateFolder() + u'/' + name).constData(), &info) == 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        }
     }
 
     void aDamagedLastRecordGivesTheEditsBeforeIt()
