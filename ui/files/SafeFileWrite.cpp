@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -53,14 +54,29 @@ QByteArray fileNameOf(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1).left(200);
 }
 
+// The kernel's rule for links in a sticky folder anyone may write (/tmp):
+// one is followed only for its owner, or when it belongs to the folder's
+// owner; another user's link planted there is refused.
+bool linkMayBeFollowed(const QByteArray &link, const struct stat &info)
+{
+    struct stat folder {};
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid;
+}
+
 // The file a path names in the end: symbolic links are followed, also to a
-// target that does not exist yet, which is then created.
-QByteArray resolvedTarget(QByteArray path)
+// target that does not exist yet, which is then created; nothing for a
+// link the kernel would not follow.
+std::optional<QByteArray> resolvedTarget(QByteArray path)
 {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
+        if (!linkMayBeFollowed(path, info))
+            return std::nullopt;
         char buffer[PATH_MAX];
         const ssize_t length = ::readlink(path.constData(), buffer, sizeof buffer);
         if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer))
@@ -224,7 +240,10 @@ int writePrivateFile(const QString &path, std::string_view bytes)
 
 WriteResult writeFileSafely(const QString &path, std::string_view bytes)
 {
-    const QByteArray target = resolvedTarget(posixfile::nativePath(path));
+    const std::optional<QByteArray> resolved = resolvedTarget(posixfile::nativePath(path));
+    if (!resolved)
+        return failed(Stage::Create, EACCES); // as the kernel refuses such a link
+    const QByteArray &target = *resolved;
     struct stat old {};
     if (::stat(target.constData(), &old) != 0) {
         if (errno != ENOENT)

@@ -1,5 +1,5 @@
-// The state folder holds the user's private text: another local user may
-// neither read it nor turn the program's writes onto the user's files.
+// Another local user may neither read the user's private text (the state
+// folder's) nor turn the program's writes onto the user's files.
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/StateFolder.h"
 
@@ -97,6 +97,32 @@ private slots:
         QCOMPARE(contentOf(victim), QByteArray("the user's own"));
         QVERIFY(!QFileInfo(planted).isSymLink());
         QCOMPARE(contentOf(planted), QByteArray("ledger"));
+    }
+
+    void aLinkAnotherUserPlantedInASharedFolderIsNotFollowed()
+    {
+        if (!runsAsRoot())
+            QSKIP("needs root to plant a link owned by another user");
+        // A folder like /tmp: anyone may write, the sticky bit set.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+        const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+        QVERIFY(writeFile(victim, "the user's own"));
+        const QString planted = dir.filePath(QStringLiteral("nolva.dat"));
+        QVERIFY(QFile::link(victim, planted));
+        QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
+
+        const WriteResult written = writeFileSafely(planted, "session");
+        QVERIFY(!written);
+        QCOMPARE(written.error().error, EACCES);
+        QCOMPARE(contentOf(victim), QByteArray("the user's own"));
+
+        // The user's own link there is followed, as the kernel does.
+        const QString own = dir.filePath(QStringLiteral("own.dat"));
+        QVERIFY(QFile::link(victim, own));
+        QVERIFY(writeFileSafely(own, "written"));
+        QCOMPARE(contentOf(victim), QByteArray("written"));
     }
 };
 
