@@ -26,12 +26,16 @@ QString usualFolder()
 }
 
 // A folder of the program's own for this user when the usual one is
-// refused: in the user's runtime folder when there is one, else a new
-// one in /tmp that only the user can enter.
+// refused, the same at every start while it can be (so that the next start
+// finds the journals): in the user's runtime folder, else /tmp/nolva-<uid>;
+// else, when that too is refused, a new one in /tmp.
 std::optional<QString> privateFallback()
 {
-    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        const QString folder = QString::fromLocal8Bit(runtime) + QStringLiteral("/nolva");
+    QStringList tried;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        tried << QString::fromLocal8Bit(runtime) + QStringLiteral("/nolva");
+    tried << QStringLiteral("/tmp/nolva-%1").arg(::geteuid());
+    for (const QString &folder : tried) {
         ::mkdir(posixfile::nativePath(folder).constData(), 0700);
         if (!refusalOfStateFolder(folder))
             return folder;

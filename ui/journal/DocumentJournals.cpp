@@ -5,19 +5,45 @@
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
 
+#include <QTimer>
 #include <QWidget>
 
+namespace {
+
+constexpr int retryMs = 5000;
+
+} // namespace
+
 DocumentJournals::DocumentJournals(DocumentSlot &slotA, DocumentSlot &slotB, QWidget *window)
-    : QObject(window), m_slotA(slotA), m_slotB(slotB), m_window(window), m_folder(JournalFolder::open())
+    : QObject(window), m_slotA(slotA), m_slotB(slotB), m_window(window)
 {
-    if (!m_folder)
+    if (setUp())
         return;
+    // Told once the window is there to show it.
+    QTimer::singleShot(0, this, [this] {
+        emit failed(QStringLiteral("編集内容の控えを置くフォルダーを用意できません。用意できるまで、入力した内容は保存するまで控えに残りません"));
+    });
+    m_retry = new QTimer(this);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (setUp())
+            m_retry->stop();
+    });
+    m_retry->start(retryMs);
+}
+
+bool DocumentJournals::setUp()
+{
+    std::optional<JournalFolder> folder = JournalFolder::open();
+    if (!folder)
+        return false;
+    m_folder.emplace(std::move(*folder));
     m_writer = std::make_unique<JournalWriter>();
     connect(m_writer.get(), &JournalWriter::failed, this, &DocumentJournals::failed);
-    m_journalA = new SlotJournal(slotA, 'A', *m_writer, m_folder->filesOf('A'), this);
-    m_journalB = new SlotJournal(slotB, 'B', *m_writer, m_folder->filesOf('B'), this);
-    slotA.journal = m_journalA;
-    slotB.journal = m_journalB;
+    m_journalA = new SlotJournal(m_slotA, 'A', *m_writer, m_folder->filesOf('A'), this);
+    m_journalB = new SlotJournal(m_slotB, 'B', *m_writer, m_folder->filesOf('B'), this);
+    m_slotA.journal = m_journalA;
+    m_slotB.journal = m_journalB;
+    return true;
 }
 
 DocumentJournals::~DocumentJournals()

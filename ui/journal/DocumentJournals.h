@@ -8,12 +8,14 @@
 #include <optional>
 
 class JournalWriter;
+class QTimer;
 class QWidget;
 class SlotJournal;
 struct DocumentSlot;
 
 // The journals of both slots, their writer and their folder. Without a
-// state folder the program runs without journals.
+// state folder the user is told, and the folder is tried again every few
+// seconds: the first edit after it comes takes the whole text as base.
 class DocumentJournals : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ signals:
     void failed(const QString &message);
 
 private:
+    bool setUp();
+
     DocumentSlot &m_slotA;
     DocumentSlot &m_slotB;
     QWidget *m_window;
@@ -41,4 +45,5 @@ private:
     std::unique_ptr<JournalWriter> m_writer;
     SlotJournal *m_journalA = nullptr;
     SlotJournal *m_journalB = nullptr;
+    QTimer *m_retry = nullptr;
 };

@@ -116,8 +116,10 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     AccessibleNaming::start();
 
     m_journals = new DocumentJournals(m_slotA, m_slotB, this);
+    // Told beside the window: a box that took the keys would lose what
+    // the user goes on typing.
     connect(m_journals, &DocumentJournals::failed, this, [this](const QString &message) {
-        showStandardError(this, message);
+        showPassingError(this, message);
     });
     connect(TerminationSignals::install(), &TerminationSignals::received, this, &TnolvaF::endAsTheSystemAsks);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TnolvaF::endAsTheSystemAsks);
@@ -134,7 +136,7 @@ void TnolvaF::recoverLeftBehindJournals()
 {
     // A state folder another user could reach was not used: said once.
     if (const std::optional<QString> warning = takeStateFolderWarning())
-        showStandardError(this, *warning);
+        showPassingError(this, *warning);
     m_journals->recoverLeftBehind();
 }
 

@@ -73,8 +73,6 @@ private slots:
         QVERIFY(warning && warning->contains(home.filePath(QStringLiteral("nolva"))));
         QCOMPARE(takeStateFolderWarning(), std::nullopt); // once
         QCOMPARE(stateFolder(), used);
-        if (used->startsWith(QStringLiteral("/tmp/nolva-")))
-            QDir(*used).removeRecursively();
     }
 
     void privateFilesAreTheUsersAloneAndFollowNoLink()

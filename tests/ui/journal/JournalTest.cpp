@@ -8,6 +8,7 @@
 #include "UiTestMain.h"
 #include "Unprivileged.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -43,6 +44,12 @@ std::optional<std::u16string> journaledTextA()
     if (!recovery.journal)
         return std::nullopt;
     return recovery.journal->text;
+}
+
+QMessageBox *passingError(QWidget &window)
+{
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("passingError"));
+    return box && box->isVisible() ? box : nullptr;
 }
 
 } // namespace
@@ -156,6 +163,47 @@ private slots:
         }
     }
 
+    void aStateFolderThatCannotBeUsedIsToldAndReplaced()
+    {
+        // Where a file stands in the way, no one can make the folder.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString blocker = home.filePath(QStringLiteral("state"));
+        QVERIFY(writeFile(blocker, "a file"));
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", blocker.toLocal8Bit());
+        auto restoreHome = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR"); // the private folder is then /tmp/nolva-<uid>
+        auto restoreRuntime = qScopeGuard([&] {
+            if (!runtime.isNull())
+                qputenv("XDG_RUNTIME_DIR", runtime);
+        });
+
+        auto window = windowOnDocument("abc");
+        QVERIFY(window);
+        window->recoverLeftBehindJournals(); // at start
+        QVERIFY(passingError(*window));
+        QVERIFY2(passingError(*window)->text().contains(blocker), qPrintable(passingError(*window)->text()));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // The journal goes on in a private folder of the program's own.
+        typeAtEnd(*window, QStringLiteral("XY"));
+        const auto journaled = [] {
+            const QDir folder(QStringLiteral("/tmp/nolva-%1").arg(::geteuid()));
+            for (const QString &name : folder.entryList({QStringLiteral("journal-*-A.base")}, QDir::Files)) {
+                const QString base = folder.filePath(name);
+                const auto recovery = nolva::recoverJournal(
+                    contentOf(base).toStdString(), contentOf(base.chopped(5) + QStringLiteral(".log")).toStdString());
+                if (recovery.journal && recovery.journal->text == u"abcXY")
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(journaled(), 10000);
+        window->close();
+    }
+
     void aDamagedLastRecordGivesTheEditsBeforeIt()
     {
         auto first = windowOnDocument("abc");
@@ -197,22 +245,25 @@ private slots:
         auto window = windowOnDocument("abc");
         QVERIFY(window);
         mount.fillUp();
-        QString shown;
-        ModalDriver driver({answerMessage(&shown, QMessageBox::Ok)});
         typeAtEnd(*window, QStringLiteral("XY"));
-        QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), 10000);
+        // Told beside the window, taking no key: typing goes on into the text.
+        QTRY_VERIFY_WITH_TIMEOUT(passingError(*window), 10000);
+        const QString shown = passingError(*window)->text();
         QVERIFY2(shown.startsWith(QStringLiteral("編集内容の控えを ")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("ディスクに十分な空き領域がありません")), qPrintable(shown));
+        QVERIFY(!passingError(*window)->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        typeAtEnd(*window, QStringLiteral("W"));
         QCOMPARE(contentOf(path(QStringLiteral("doc.txt"))), QByteArray("abc"));
-        QCOMPARE(window->amem()->text(), QStringLiteral("abcXY"));
+        QCOMPARE(window->amem()->text(), QStringLiteral("abcXYW"));
 
         // Room again: the next write holds every edit, the ones that failed too.
         QVERIFY(QFile::remove(mount.path(QStringLiteral("filler"))));
         typeAtEnd(*window, QStringLiteral("Z"));
-        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXYZ", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXYWZ", 10000);
         window->close(); // a close that ends normally leaves no journal
         QTRY_VERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty());
-        QCOMPARE(contentOf(path(QStringLiteral("doc.txt"))), QByteArray("\xEF\xBB\xBF" "abcXYZ"));
+        QCOMPARE(contentOf(path(QStringLiteral("doc.txt"))), QByteArray("\xEF\xBB\xBF" "abcXYWZ"));
     }
 };
 
