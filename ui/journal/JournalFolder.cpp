@@ -106,6 +106,24 @@ std::vector<JournalFolder::LeftBehind> JournalFolder::claimLeftBehind()
         found.push_back({{stem + QStringLiteral(".base"), stem + QStringLiteral(".log")},
                          base.at(base.size() - QStringLiteral("A.base").size()).toLatin1()});
     }
+    // Half-written bases (.journal-<owner>-A.base.nolva-XXXXXX) of
+    // programs that are gone: a base is only ever renamed into place whole.
+    for (const QString &temporary : dir.entryList({u'.' + prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        const qsizetype slotAt = temporary.indexOf(QStringLiteral(".base.")) - 2;
+        if (slotAt <= 1)
+            continue;
+        const QString owner = temporary.mid(1, slotAt - 1);
+        const QString lockPath = dir.filePath(owner + lockSuffix);
+        if (owner == m_name)
+            continue;
+        if (!isClaimed(lockPath) && QFileInfo::exists(lockPath)) {
+            const int fd = lockedFile(lockPath, false);
+            if (fd < 0)
+                continue; // its program is running
+            m_claimed.emplace_back(lockPath, fd);
+        }
+        ::unlink(nativePath(dir.filePath(temporary)).constData());
+    }
     // Lock files of programs that are gone, with no journal left.
     for (const QString &lock : dir.entryList({prefix + u'*' + lockSuffix}, QDir::Files)) {
         const QString lockPath = dir.filePath(lock);

@@ -10,6 +10,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 
 namespace {
 
@@ -40,13 +43,38 @@ void EncodingLedgerFile::add(const QString &path, std::string_view bytes, int en
     static_cast<void>(writePrivateFile(*m_path, nolva::encodingLedgerContent(m_entries)));
 }
 
+namespace {
+
+// The program that wrote a ledger (closing-<pid>, or its half-written copy
+// .closing-<pid>.nolva-XXXXXX) has ended.
+bool writerEnded(const QString &name)
+{
+    const qsizetype from = name.indexOf(ledgerPrefix) + ledgerPrefix.size();
+    qsizetype to = from;
+    while (to < name.size() && name[to].isDigit())
+        ++to;
+    bool ok = false;
+    const qint64 pid = name.mid(from, to - from).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
 EncodingLedgers EncodingLedgers::load()
 {
     EncodingLedgers ledgers;
     const std::optional<QString> folder = stateFolder();
     if (!folder)
         return ledgers;
-    const QStringList names = QDir(*folder).entryList({ledgerPrefix + u'*'}, QDir::Files);
+    const QDir dir(*folder);
+    for (const QString &name : dir.entryList({ledgerPrefix + u'*', u'.' + ledgerPrefix + u'*'},
+                                             QDir::Files | QDir::Hidden)) {
+        if (writerEnded(name))
+            ledgers.m_ofEndedPrograms << dir.filePath(name);
+    }
+    const QStringList names = dir.entryList({ledgerPrefix + u'*'}, QDir::Files);
     for (const QString &name : names) {
         const posixfile::Read read = posixfile::readRegularFile(*folder + u'/' + name);
         if (!read)
@@ -55,6 +83,12 @@ EncodingLedgers EncodingLedgers::load()
             ledgers.m_entries.push_back(std::move(entry));
     }
     return ledgers;
+}
+
+void EncodingLedgers::removeThoseOfEndedPrograms() const
+{
+    for (const QString &path : m_ofEndedPrograms)
+        QFile::remove(path);
 }
 
 bool EncodingLedgers::names(const QString &path) const

@@ -3,6 +3,7 @@
 #include "core/session/EncodingLedger.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string_view>
@@ -38,6 +39,11 @@ public:
     // The encoding a close wrote these exact bytes in, if one did.
     std::optional<int> encodingOf(const QString &path, std::string_view bytes) const;
 
+    // After a restore that used them: the ledgers (and their half-written
+    // copies) of programs that are gone have served.
+    void removeThoseOfEndedPrograms() const;
+
 private:
     std::vector<nolva::WrittenEncoding> m_entries;
+    QStringList m_ofEndedPrograms;
 };

@@ -97,6 +97,7 @@ Result<> restoreSession(const QString &sessionPath, SessionWindow &window)
     window.keepOnScreen();
     if (!applied)
         return applied;
+    ledgers.removeThoseOfEndedPrograms();
     if (plan.error)
         return failure(toQString(*plan.error));
     return {};

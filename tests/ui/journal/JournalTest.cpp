@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 #include <sys/stat.h>
@@ -202,6 +203,29 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(journaled(), 10000);
         window->close();
+    }
+
+    void leftoversOfEndedProgramsAreRemovedAtStart()
+    {
+        pid_t ended = 4000000;
+        while (::kill(ended, 0) == 0 || errno != ESRCH)
+            --ended;
+        QVERIFY(QDir().mkpath(stateFolder()));
+        const QString folder = stateFolder() + u'/';
+        const QStringList leftovers = {QStringLiteral(".journal-%1-0000abcd-A.base.nolva-Ab12Cd").arg(ended),
+                                       QStringLiteral("closing-%1").arg(ended),
+                                       QStringLiteral(".closing-%1.nolva-Ab12Cd").arg(ended)};
+        const QString running = QStringLiteral("closing-%1").arg(::getpid()); // a program in its close
+        for (const QString &name : leftovers + QStringList{running})
+            QVERIFY(writeFile(folder + name, "half"));
+
+        auto window = windowOnDocument("abc"); // restores, reading the ledgers
+        QVERIFY(window);
+        window->recoverLeftBehindJournals();
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(folder + name), qPrintable(name));
+        QVERIFY(QFile::exists(folder + running));
+        QFile::remove(folder + running);
     }
 
     void aDamagedLastRecordGivesTheEditsBeforeIt()
