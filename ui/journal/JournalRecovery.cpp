@@ -80,7 +80,13 @@ Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64
 
 void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, DocumentSlot &slotB, QWidget *parent)
 {
+    // A page takes back one text at a time: taking a second would put it
+    // in place of the first. Further journals for a page stay where they
+    // are, for the next start to offer.
+    QString pagesTaken;
     for (const JournalFolder::LeftBehind &left : folder.claimLeftBehind()) {
+        if (pagesTaken.contains(QLatin1Char(left.slot)))
+            continue;
         const std::optional<std::string> base = bytesOf(left.files.base);
         const std::optional<std::string> log = bytesOf(left.files.log);
         const nolva::JournalRecovery recovery =
@@ -116,6 +122,7 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
                 // In this program's journal before the old one goes.
                 if (slot.journal)
                     slot.journal->writeAndWait();
+                pagesTaken += QLatin1Char(journal.header.slot);
             }
         }
         // A damaged journal is kept aside for the user to look at.

@@ -130,6 +130,42 @@ private slots:
         QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base")).size(), 1); // this program's own
     }
 
+    void twoJournalsForOnePageLoseNeither()
+    {
+        // Two programs on the same page ended without their close.
+        for (const QString &typed : {QStringLiteral("1"), QStringLiteral("2")}) {
+            auto ended = windowOnDocument("abc");
+            QVERIFY(ended);
+            typeAtEnd(*ended, typed);
+            QTRY_VERIFY_WITH_TIMEOUT(journalFiles(QStringLiteral("journal-*-A.log")).size() == typed.toInt(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(contentOf(stateFolder() + u'/' + journalFiles(QStringLiteral("journal-*-A.log")).last()).size() > 0, 10000);
+        }
+        const QStringList leftBehind = journalFiles(QStringLiteral("journal-*-A.base"));
+        QCOMPARE(leftBehind.size(), 2);
+
+        // Yes to the first: the page takes it; the second stays for later.
+        QString taken;
+        {
+            auto second = windowOnDocument(QByteArray());
+            QVERIFY(second);
+            ModalDriver driver({answerMessage(nullptr, QMessageBox::Yes)});
+            second->recoverLeftBehindJournals();
+            QVERIFY(driver.finished());
+            taken = second->amem()->text();
+            QVERIFY(taken == QStringLiteral("abc1") || taken == QStringLiteral("abc2"));
+            second->close(); // written back, its own journal gone
+        }
+
+        // The next start offers the other one.
+        auto third = windowOnDocument(QByteArray());
+        QVERIFY(third);
+        ModalDriver again({answerMessage(nullptr, QMessageBox::Yes)});
+        third->recoverLeftBehindJournals();
+        QVERIFY(again.finished());
+        QCOMPARE(third->amem()->text(), taken == QStringLiteral("abc1") ? QStringLiteral("abc2") : QStringLiteral("abc1"));
+        QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base")).size(), 1); // the third's own
+    }
+
     void questionSaysWhenTheFileChangedSince()
     {
         auto first = windowOnDocument("abc");
