@@ -93,6 +93,34 @@ start_app() {
   poll 20 active_is "$app_window"
 }
 
+# The program's windows titled nolva: the main window and its boxes (a
+# tooltip or another passing window has another title).
+windows_are() {
+  [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | wc -l)" -eq "$1" ]
+}
+
+# Starts nolva and waits for the window and a box over it (the question or
+# the error of a recovery), which has the focus.
+start_app_with_box() {
+  (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
+  app_pid=$!
+  pids+=("$app_pid")
+  poll 60 windows_are 2
+}
+# After the box is answered: the main window alone, with the focus.
+box_answered() {
+  poll 20 windows_are 1 || return 1
+  app_window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | head -n 1)
+  poll 20 active_is "$app_window"
+}
+
+# Clicks into the text shown and types at its end.
+type_at_end() {
+  xdotool mousemove --window "$app_window" 300 400 click 1
+  keys ctrl+End
+  typed "$1"
+}
+
 # Waits until a window with this title has the focus.
 wait_for() {
   poll 30 has_window "$1" || { echo "no window $1"; return 1; }

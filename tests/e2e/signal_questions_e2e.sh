@@ -14,29 +14,10 @@ journal_written() { # slot letter
   for log in "$journals"/journal-*-"$1".log; do [ -s "$log" ] && return 0; done
   return 1
 }
-windows_are() {
-  [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | wc -l)" -eq "$1" ]
-}
-start_app_with_box() {
-  (cd "$2" && exec "$build/$1" >"$work/$1.log" 2>&1) &
-  app_pid=$!
-  pids+=("$app_pid")
-  poll 60 windows_are 2
-}
-box_answered() {
-  poll 20 windows_are 1 || return 1
-  app_window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^nolva$' 2>/dev/null | head -n 1)
-  poll 20 active_is "$app_window"
-}
 # The file holds page A's text and B's is in its journal, or the other way round.
 one_page_wrote() {
   { same_bytes "$1" '\xef\xbb\xbfabcXY' && journal_written B; } ||
     { same_bytes "$1" '\xef\xbb\xbfabcZ' && journal_written A; }
-}
-type_at_end() {
-  xdotool mousemove --window "$app_window" 300 400 click 1
-  keys ctrl+End
-  typed "$1"
 }
 
 for signal in TERM HUP INT; do
