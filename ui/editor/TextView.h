@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,7 +202,9 @@ private:
     // it measures again from the lines laid out.
     qreal m_widest = 0;
     qsizetype m_widestLine = -1;
-    QElapsedTimer m_sinceTyped; // a pause in typing ends the step
+    // When the last key was typed, in the key events' own time (the X
+    // server's milliseconds): a pause in typing ends the step.
+    std::optional<quint64> m_lastTypedAt;
     bool m_caretShown = true;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;

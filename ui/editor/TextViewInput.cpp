@@ -206,7 +206,7 @@ void TextView::moveCaret(qsizetype position, bool select)
 namespace {
 
 // Typing joins one step until a pause this long.
-constexpr qint64 typingPauseMs = 2000;
+constexpr quint64 typingPauseMs = 2000;
 
 // Backspace takes a character only by itself or with Shift: with Alt or
 // Ctrl it is another command, or none.
@@ -302,10 +302,13 @@ void TextView::keyPressEvent(QKeyEvent *event)
     const bool deleting = plainBackspace(*event) || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
                           matches(Key::DeleteEndOfWord) || matches(Key::DeleteEndOfLine) ||
                           matches(Key::DeleteCompleteLine);
-    // A pause ends the step that typing and deleting join.
-    if (m_sinceTyped.isValid() && m_sinceTyped.elapsed() > typingPauseMs)
+    // A pause ends the step that typing and deleting join. The time is the
+    // event's, so that a key that waited in a busy queue counts as typed
+    // when it was.
+    const quint64 typedAt = event->timestamp();
+    if (m_lastTypedAt && typedAt - *m_lastTypedAt > typingPauseMs)
         m_document.endTyping();
-    m_sinceTyped.start();
+    m_lastTypedAt = typedAt;
     if (deleting) {
         const qsizetype lineStart = startOfLine(lineOf(m_caret));
         const qsizetype lineEnd = endOfLine(lineOf(m_caret));

@@ -211,9 +211,16 @@ private slots:
         QTest::keyClicks(m_view, QStringLiteral("cd"));
         QTest::keyClick(m_view, Qt::Key_Left);
         QTest::keyClick(m_view, Qt::Key_Right);
-        QTest::keyClicks(m_view, QStringLiteral("ef"));
-        QTest::qWait(2100); // a pause in typing
-        QTest::keyClicks(m_view, QStringLiteral("gh"));
+        // Then g and h typed after a pause: keys carry the time they were typed.
+        const auto typeAt = [this](char c, quint64 at) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QLatin1Char(c)));
+            press.setTimestamp(at);
+            QCoreApplication::sendEvent(m_view, &press);
+        };
+        typeAt('e', 1000);
+        typeAt('f', 1900);
+        typeAt('g', 4000);
+        typeAt('h', 4100);
         const QStringList steps = {"ab\r\ncdef", "ab\r\ncd", "ab\r\n", "ab", ""};
         for (const QString &step : steps) {
             QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
