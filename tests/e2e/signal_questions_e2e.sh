@@ -2,8 +2,9 @@
 # A signal that ends nolva (SIGTERM, SIGHUP, SIGINT: logout, shutdown,
 # Ctrl+C) while it asks a question never answers the question: the
 # recovery question, the close's question about a file another program
-# changed, and its question about which page writes a file both hold.
-# Nothing typed is lost. The real nolva, real keys and real signals.
+# changed, and its question about which page writes a file both hold; nor
+# a dialog that is open. Nothing typed is lost. The real nolva, real keys
+# and real signals.
 # Usage: signal_questions_e2e.sh <build dir> [artifacts dir]
 set -uo pipefail
 source "$(dirname "$0")/lib.sh" "$@"
@@ -81,6 +82,22 @@ for signal in TERM HUP INT; do
   check "SIG$signal during the which-page question ends nolva" ended
   check "SIG$signal during the which-page question: one page writes the file, the other's text waits in its journal" \
     one_page_wrote "$dir/doc.txt"
+
+  # A dialog (go to line 1) with its answer typed: it closes unanswered,
+  # and the ending writes the typed text back with the caret where it was.
+  rm -rf "$journals"
+  dir="$work/dialog-$signal"
+  document_session "$dir" 'a\r\nb\r\nc'
+  start_app nolva "$dir"
+  type_at_end X
+  keys ctrl+g
+  wait_for '^行に移動$'
+  typed 1
+  kill -"$signal" "$app_pid"
+  check "SIG$signal during a dialog ends nolva" ended
+  check "SIG$signal during a dialog writes the typed text back" same_bytes "$dir/doc.txt" '\xef\xbb\xbfa\r\nb\r\ncX'
+  check "SIG$signal during a dialog leaves it unanswered: the caret stays on its line" \
+    matches "$dir/nolva.dat" "^APG,$dir/doc.txt,3,2"
 done
 
 finish

@@ -1,19 +1,28 @@
 #include "ui/app/OpenQuestions.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
-#include <QPointer>
+#include <QThread>
 #include <QTimer>
-
-#include <vector>
 
 namespace openquestions {
 
 namespace {
 
-std::vector<QPointer<QDialog>> openQuestions;
+constexpr int checkEveryMs = 10;
+
 bool endingAsked = false;
-std::function<void()> pendingEnd;
+
+void closeModalWindows()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+}
 
 } // namespace
 
@@ -21,20 +30,15 @@ std::optional<int> ask(QDialog &question)
 {
     if (endingAsked)
         return std::nullopt;
-    openQuestions.emplace_back(&question);
     const int answer = question.exec();
-    openQuestions.pop_back();
-    if (!endingAsked)
-        return answer;
-    // The last question closed: the ending goes on once its asker is done.
-    if (openQuestions.empty() && pendingEnd)
-        QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(pendingEnd, {}));
-    return std::nullopt;
+    if (endingAsked)
+        return std::nullopt;
+    return answer;
 }
 
-bool anyOpen()
+bool nested()
 {
-    return !openQuestions.empty();
+    return QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget();
 }
 
 bool ending()
@@ -42,15 +46,21 @@ bool ending()
     return endingAsked;
 }
 
-void endWhenClosed(std::function<void()> end)
+void endOutsideNestedLoops(std::function<void()> end)
 {
     endingAsked = true;
-    pendingEnd = std::move(end);
-    // Each nested question's loop ends as the one inside it returns.
-    for (const QPointer<QDialog> &question : openQuestions) {
-        if (question)
-            question->reject();
-    }
+    closeModalWindows();
+    // Each nested loop ends as the one inside it returns; a window opened
+    // on the way out is closed too.
+    auto *waiter = new QTimer(QCoreApplication::instance());
+    QObject::connect(waiter, &QTimer::timeout, waiter, [waiter, end = std::move(end)] {
+        if (nested())
+            return closeModalWindows();
+        waiter->stop();
+        waiter->deleteLater();
+        end();
+    });
+    waiter->start(checkEveryMs);
 }
 
 } // namespace openquestions

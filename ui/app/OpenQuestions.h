@@ -5,24 +5,26 @@
 
 class QDialog;
 
-// The questions only the user may answer: whether to take back text left
-// behind, whether to write over a file another program changed, which page
-// writes a file both hold. When the system asks the program to end (a
-// signal, logout) while one is open, the ending must not answer it: the
-// question closes unanswered, whoever asked it takes the answer that loses
-// nothing, and the ending comes once no question is open.
+// A request to end the program (a signal, logout) may come while a nested
+// event loop runs: a question, a dialog, a menu, a drag. The ending must
+// not run inside it and must not answer it. The modal windows close
+// unanswered, whoever opened them takes the answer that loses nothing, and
+// the ending runs once the main loop has the program back.
 namespace openquestions {
 
-// The dialog's answer (its exec()), or nothing when the program is ending:
-// the question was closed unanswered, or not shown at all.
+// The questions only the user may answer (take back the text left behind,
+// write over another program's change, which page writes a shared file):
+// the dialog's exec(), or nothing when the program is ending, the question
+// closed unanswered or not shown at all.
 std::optional<int> ask(QDialog &question);
 
-bool anyOpen();
-// Whether an ending was asked for while a question was open.
+// Whether a nested event loop or a modal window is open now.
+bool nested();
+// Whether an ending was asked for while one was.
 bool ending();
 
-// Closes the open questions unanswered and runs `end` once the last of them
-// has returned to its asker, in the event loop.
-void endWhenClosed(std::function<void()> end);
+// Closes the modal windows and menus unanswered, and runs `end` from the
+// main loop once every nested loop has returned.
+void endOutsideNestedLoops(std::function<void()> end);
 
 } // namespace openquestions

@@ -261,11 +261,11 @@ void TnolvaF::closeEvent(QCloseEvent *event)
 
 void TnolvaF::endAsTheSystemAsks()
 {
-    // A question open now is left unanswered, never answered No; the
-    // ending comes back once its asker has taken the answer that loses
-    // nothing.
-    if (openquestions::anyOpen())
-        return openquestions::endWhenClosed([this] { endAsTheSystemAsks(); });
+    // Never inside a question, a dialog or a menu: they close unanswered,
+    // their openers take the answer that loses nothing, and the ending
+    // comes back from the main loop.
+    if (openquestions::nested())
+        return openquestions::endOutsideNestedLoops([this] { endAsTheSystemAsks(); });
     if (std::exchange(m_endedBySystem, true))
         return;
     Result<> written;
