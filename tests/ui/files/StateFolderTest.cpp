@@ -11,10 +11,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A user that is neither root nor nobody, owning what it planted.
+constexpr uid_t anotherUser = 65533;
+
+uid_t nobodyUid()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_uid : 65534;
+}
 
 mode_t modeOf(const QString &path)
 {
@@ -29,30 +39,33 @@ class StateFolderTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Prepared by root, checked by the user nobody: a folder of nobody's
+    // own (too open), another user's folder, a link to nobody's folder.
     void onlyAFolderOfTheUsersOwnIsUsed()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString own = dir.filePath(QStringLiteral("own"));
-        QVERIFY(QDir().mkdir(own));
-        QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
-        QCOMPARE(refusalOfStateFolder(own), std::nullopt);
-        QCOMPARE(modeOf(own), mode_t(0700)); // made private
-
-        const QString link = dir.filePath(QStringLiteral("link"));
-        QVERIFY(QFile::link(own, link));
-        QCOMPARE(refusalOfStateFolder(link), QStringLiteral("シンボリックリンクです"));
-
-        // Made by another user (as root: given to nobody; else the root folder).
-        QString others = QStringLiteral("/");
         if (runsAsRoot()) {
-            others = dir.filePath(QStringLiteral("others"));
-            QVERIFY(QDir().mkdir(others));
-            QVERIFY(giveToNobody(others));
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            const QString own = dir.filePath(QStringLiteral("own"));
+            const QString others = dir.filePath(QStringLiteral("others"));
+            QVERIFY(QDir().mkdir(own) && QDir().mkdir(others));
+            QVERIFY(giveToNobody(own) && ::chmod(QFile::encodeName(own).constData(), 0755) == 0);
+            QVERIFY(::chown(QFile::encodeName(others).constData(), anotherUser, anotherUser) == 0);
+            QVERIFY(::chmod(QFile::encodeName(others).constData(), 0777) == 0);
+            QVERIFY(QFile::link(own, dir.filePath(QStringLiteral("link"))));
+            QProcessEnvironment folder;
+            folder.insert(QStringLiteral("NOLVA_TEST_FOLDER"), dir.path());
+            QVERIFY(passesAsNobody(folder));
+            QCOMPARE(modeOf(own), mode_t(0700)); // made private by nobody
+            return;
         }
-        QCOMPARE(refusalOfStateFolder(others), QStringLiteral("ほかのユーザーのものです"));
+        const QDir dir(qEnvironmentVariable("NOLVA_TEST_FOLDER"));
+        if (dir.path() == QStringLiteral("."))
+            QSKIP("run by the root run of this test, which prepares the folders");
+        QCOMPARE(refusalOfStateFolder(dir.filePath(QStringLiteral("own"))), std::nullopt);
+        QCOMPARE(refusalOfStateFolder(dir.filePath(QStringLiteral("others"))), QStringLiteral("ほかのユーザーのものです"));
+        QCOMPARE(refusalOfStateFolder(dir.filePath(QStringLiteral("link"))), QStringLiteral("シンボリックリンクです"));
     }
 
     void aRefusedFolderIsReplacedAndTheUserTold()
@@ -97,29 +110,37 @@ private slots:
         QCOMPARE(contentOf(planted), QByteArray("ledger"));
     }
 
+    // As the kernel's protected_symlinks has it: in a folder like /tmp
+    // (root's, anyone may write, sticky), the user nobody writes through
+    // a link of their own, never through one another user planted.
     void aLinkAnotherUserPlantedInASharedFolderIsNotFollowed()
     {
-        if (!runsAsRoot())
-            QSKIP("needs root to plant a link owned by another user");
-        // A folder like /tmp: anyone may write, the sticky bit set.
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+        if (runsAsRoot()) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+            const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+            QVERIFY(writeFile(victim, "the user's own") && giveToNobody(victim));
+            const QString planted = dir.filePath(QStringLiteral("nolva.dat"));
+            const QString own = dir.filePath(QStringLiteral("own.dat"));
+            QVERIFY(QFile::link(victim, planted) && QFile::link(victim, own));
+            QVERIFY(::lchown(QFile::encodeName(planted).constData(), anotherUser, anotherUser) == 0);
+            QVERIFY(::lchown(QFile::encodeName(own).constData(), nobodyUid(), nobodyUid()) == 0);
+            QProcessEnvironment folder;
+            folder.insert(QStringLiteral("NOLVA_TEST_FOLDER"), dir.path());
+            QVERIFY(passesAsNobody(folder));
+            QCOMPARE(contentOf(victim), QByteArray("written"));
+            return;
+        }
+        const QDir dir(qEnvironmentVariable("NOLVA_TEST_FOLDER"));
+        if (dir.path() == QStringLiteral("."))
+            QSKIP("run by the root run of this test, which prepares the folder");
         const QString victim = dir.filePath(QStringLiteral("victim.txt"));
-        QVERIFY(writeFile(victim, "the user's own"));
-        const QString planted = dir.filePath(QStringLiteral("nolva.dat"));
-        QVERIFY(QFile::link(victim, planted));
-        QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
-
-        const WriteResult written = writeFileSafely(planted, "session");
+        const WriteResult written = writeFileSafely(dir.filePath(QStringLiteral("nolva.dat")), "session");
         QVERIFY(!written);
         QCOMPARE(written.error().error, EACCES);
         QCOMPARE(contentOf(victim), QByteArray("the user's own"));
-
-        // The user's own link there is followed, as the kernel does.
-        const QString own = dir.filePath(QStringLiteral("own.dat"));
-        QVERIFY(QFile::link(victim, own));
-        QVERIFY(writeFileSafely(own, "written"));
+        QVERIFY(writeFileSafely(dir.filePath(QStringLiteral("own.dat")), "written"));
         QCOMPARE(contentOf(victim), QByteArray("written"));
     }
 };
