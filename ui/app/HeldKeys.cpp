@@ -17,8 +17,9 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Sets the flag when `set`, else only reads it.
-bool detectableAutoRepeat(bool set)
+} // namespace
+
+bool reportHeldKeysAsPressesOnly()
 {
     xcb_connection_t *connection = xConnection();
     if (!connection)
@@ -26,22 +27,8 @@ bool detectableAutoRepeat(bool set)
     std::free(xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr));
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_xkb_per_client_flags_reply_t *reply = xcb_xkb_per_client_flags_reply(
-        connection,
-        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, set ? flag : 0, set ? flag : 0, 0, 0, 0),
-        nullptr);
+        connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr);
     const bool on = reply && (reply->value & flag);
     std::free(reply);
     return on;
-}
-
-} // namespace
-
-void reportHeldKeysAsPressesOnly()
-{
-    detectableAutoRepeat(true);
-}
-
-bool heldKeysReportedAsPressesOnly()
-{
-    return detectableAutoRepeat(false);
 }

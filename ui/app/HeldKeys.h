@@ -5,8 +5,6 @@
 // already arrived; on a busy machine it may not have, and the release then
 // looks real (slot A would indent every repeated line). XKB's detectable
 // auto-repeat has the server send the presses alone and one release at the
-// end. Nothing happens on other platforms.
-void reportHeldKeysAsPressesOnly();
-
-// Whether the X server sends this program presses alone for a held key.
-bool heldKeysReportedAsPressesOnly();
+// end. Nothing happens on other platforms. True when the X server
+// agreed.
+bool reportHeldKeysAsPressesOnly();

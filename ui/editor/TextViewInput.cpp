@@ -238,9 +238,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
 
     // Up and Down keep the column the caret started from.
     const auto upOrDown = [this](qint64 rows) {
-        const quint64 row = caretPlace().row;
+        const CaretPlace place = caretPlace();
+        const quint64 row = place.row;
         if (m_wantedX < 0)
-            m_wantedX = caretPlace().x;
+            m_wantedX = place.x;
         // Past the first or the last row: the start or the end of the text.
         const qint64 target = static_cast<qint64>(row) + rows;
         if (target < 0)
@@ -249,8 +250,9 @@ void TextView::keyPressEvent(QKeyEvent *event)
             return length();
         return positionInRow(static_cast<quint64>(target), m_wantedX);
     };
-    // In a line that runs right to left, Left goes on in the text.
-    const bool reversed = rightToLeft(lineOf(m_caret));
+    // In a line that runs right to left, Left goes on in the text. Asked
+    // only for the keys that go left or right, not for every key typed.
+    bool reversed = false;
     const auto towardsRight = [&](auto next, auto previous) { return reversed ? previous : next; };
     const struct {
         Key move;
@@ -285,8 +287,11 @@ void TextView::keyPressEvent(QKeyEvent *event)
         const bool select = matches(move.select);
         if (!select && !matches(move.move))
             continue;
-        // Left and Right with a selection go to its edge.
         const bool left = move.move == Key::MoveToPreviousChar, right = move.move == Key::MoveToNextChar;
+        const bool byWord = move.move == Key::MoveToPreviousWord || move.move == Key::MoveToNextWord;
+        if (left || right || byWord)
+            reversed = rightToLeft(lineOf(m_caret));
+        // Left and Right with a selection go to its edge.
         if (!select && hasSelection() && (left || right)) {
             moveCaret(left != reversed ? selectionStart() : selectionEnd(), false);
             return;

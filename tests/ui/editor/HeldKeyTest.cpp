@@ -42,8 +42,7 @@ private slots:
     void aHeldKeyIsLetGoOnce()
     {
         QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run in an X server");
-        reportHeldKeysAsPressesOnly();
-        QVERIFY(heldKeysReportedAsPressesOnly());
+        QVERIFY(reportHeldKeysAsPressesOnly());
 
         TextView view;
         view.resize(400, 300);
