@@ -430,7 +430,7 @@ void TextView::paintEvent(QPaintEvent *)
             const bool lastPiece = i + 1 == laidOut.pieceCount();
             const bool caretHere = caretOffset >= 0 && (caretOffset < piece.length ||
                                                         (lastPiece && caretOffset == piece.length));
-            if (caretShown && caretHere)
+            if (caretShown && caretHere && !m_caretAtRowEnd)
                 piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
         }
         if (!m_wordWrap)
@@ -453,6 +453,8 @@ void TextView::paintEvent(QPaintEvent *)
         }
         y += rows * lineStyle.rowHeight;
     }
+    if (caretShown && m_caretAtRowEnd)
+        painter.fillRect(caretRect(), palette().text());
     // Lines far from the view go: a big file keeps only what is near it.
     const qsizetype lastLine = index;
     if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
@@ -488,6 +490,7 @@ void TextView::setSelection(qsizetype anchor, qsizetype caret)
     m_anchor = anchor;
     m_caret = caret;
     m_wantedX = -1;
+    m_caretAtRowEnd = false;
     m_document.endTyping(); // typing elsewhere is a step of its own
     restartBlink();
     viewport()->update();
@@ -542,11 +545,14 @@ TextView::CaretPlace TextView::caretPlace()
     const qsizetype index = lineOf(m_caret);
     LaidOutLine &laidOut = line(index);
     const qsizetype offset = m_caret - startOfLine(index);
-    const LaidOutLine::Piece piece = laidOut.pieceAt(offset);
+    // At a wrapped row's end the caret is on that row, found from the
+    // character before it.
+    const qsizetype probe = m_caretAtRowEnd && offset > 0 ? offset - 1 : offset;
+    const LaidOutLine::Piece piece = laidOut.pieceAt(probe);
     // What is being composed stands in the layout at the caret, and the
     // caret within it: its row may be a later one when it wraps.
     const int inLayout = static_cast<int>(offset - piece.start) + m_preeditCursor;
-    QTextLine textLine = piece.layout->lineForTextPosition(inLayout);
+    QTextLine textLine = piece.layout->lineForTextPosition(static_cast<int>(probe - piece.start) + m_preeditCursor);
     if ((!textLine.isValid() || textLine.lineNumber() >= piece.rows) && piece.layout->lineCount() > 0)
         textLine = piece.layout->lineAt(std::min(piece.layout->lineCount(), piece.rows) - 1);
     quint64 row = static_cast<quint64>(index);

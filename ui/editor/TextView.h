@@ -152,7 +152,7 @@ private:
 
     void afterEdit();
     void followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore);
-    void moveCaret(qsizetype position, bool select);
+    void moveCaret(qsizetype position, bool select, bool toRowEnd = false);
     void restartBlink();
     void offerSelection() const;
     void pasteFrom(const QMimeData *source); // over the selection
@@ -180,6 +180,7 @@ private:
     qsizetype characterUnder(QPoint viewportPoint);
     bool rightToLeft(qsizetype line) const;
     qsizetype rowEnd(quint64 row);
+    bool startsAWrappedRow(qsizetype position);
     qsizetype positionInRow(quint64 row, qreal x);
     // The caret's row and x in its line's layout, standing in what an
     // input method is composing.
@@ -197,6 +198,7 @@ private:
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
     qreal m_wantedX = -1; // the caret's x that Up and Down keep; -1: where it is
+    bool m_caretAtRowEnd = false; // at a wrapped row's end, shown there, not at the next row's start
     bool m_wordWrap = false;
     // The widest line laid out, for the horizontal scroll bar; an edit of
     // it measures again from the lines laid out.

@@ -183,19 +183,27 @@ bool TextView::rightToLeft(qsizetype line) const
 
 qsizetype TextView::rowEnd(quint64 row)
 {
-    const qsizetype end = rowStart(row) + rowLength(row);
-    // A wrapped row ends where the next starts, which shows the caret on
-    // the next row: End stops before the row's last character instead.
-    if (m_wordWrap && row + 1 < rowCount() && rowStart(row + 1) == end)
-        return previousCharacter(end);
-    return keptPosition(end);
+    return keptPosition(rowStart(row) + rowLength(row));
 }
 
-void TextView::moveCaret(qsizetype position, bool select)
+bool TextView::startsAWrappedRow(qsizetype position)
+{
+    if (!m_wordWrap)
+        return false;
+    const qsizetype index = lineOf(position);
+    const qsizetype offset = position - startOfLine(index);
+    LaidOutLine &laidOut = line(index);
+    return offset > 0 && offset < laidOut.length() && laidOut.row(laidOut.rowOf(offset)).start == offset;
+}
+
+void TextView::moveCaret(qsizetype position, bool select, bool toRowEnd)
 {
     const qreal wantedX = m_wantedX;
     setSelection(select ? m_anchor : position, position);
     m_wantedX = wantedX;
+    // The end of a wrapped row is also the start of the next: after End the
+    // caret stays at the end of its row, as in Qt's own text widgets.
+    m_caretAtRowEnd = toRowEnd && startsAWrappedRow(position);
     ensureCaretVisible();
     if (select)
         offerSelection();
@@ -298,7 +306,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
         }
         if (!move.keepsColumn)
             m_wantedX = -1;
-        moveCaret(move.to(), select);
+        moveCaret(move.to(), select, move.move == Key::MoveToEndOfLine);
         return;
     }
 

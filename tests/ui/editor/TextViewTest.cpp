@@ -285,9 +285,12 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(m_view, Qt::Key_End);
-            QCOMPARE(m_view->caret(), firstRow - 1); // before the row's last character, in that row
+            QCOMPARE(m_view->caret(), firstRow); // at the row's end, shown on that row
+            QCOMPARE(m_view->caretRect().top(), m_view->characterRect(0).top());
         }
-        QCOMPARE(m_view->caretRect().top(), m_view->characterRect(0).top());
+        QTest::keyClick(m_view, Qt::Key_X);
+        QCOMPARE(m_view->textOf(firstRow - 1, 3), QStringLiteral("wxw"));
+        QTest::keyClick(m_view, Qt::Key_Backspace);
         QTest::keyClick(m_view, Qt::Key_Home);
         QCOMPARE(m_view->caret(), 0);
         // The last row of the line ends at the line's end.
