@@ -4,6 +4,7 @@
 #include "core/text/PathName.h"
 #include "core/text/TextFile.h"
 #include "ui/app/LabelText.h"
+#include "ui/app/StandardError.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/TextFileStore.h"
@@ -42,7 +43,16 @@ Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
     Result<TextFile> file = readTextFile(path, encoding, SlotEditor::checkCapacity);
     if (!file)
         return failure(file.error());
-    return takeFileText(*this, path, std::move(file->text), file->stamp, encoding);
+    Result<> taken = takeFileText(*this, path, std::move(file->text), file->stamp, encoding);
+    if (taken && file->grewPast)
+        tellFileGrew(path, *file->grewPast);
+    return taken;
+}
+
+void DocumentSlot::tellFileGrew(const QString &path, std::size_t bytesRead) const
+{
+    // The text is there to work with; the note must not stop the typing.
+    showPassingError(editor->widget(), grewWhileReadMessage(path, bytesRead));
 }
 
 Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file, nolva::Encoding encoding)
@@ -55,7 +65,10 @@ Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file
     nolva::Expected<nolva::TextTree, nolva::InvalidText> text = nolva::readTextTree(file->bytes, encoding);
     if (!text)
         return failure(invalidTextMessage());
-    return takeFileText(*this, path, std::move(*text), file->stamp, encoding);
+    Result<> taken = takeFileText(*this, path, std::move(*text), file->stamp, encoding);
+    if (taken && file->grewPast)
+        tellFileGrew(path, *file->grewPast);
+    return taken;
 }
 
 void DocumentSlot::bindToFile(const QString &path)

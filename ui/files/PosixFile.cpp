@@ -67,7 +67,47 @@ ssize_t readAt(int fd, char *into, std::size_t room, std::size_t offset)
     }
 }
 
+// How far a read goes: the size seen at open, or for a file that shows
+// no size, up to pseudoFileLimit.
+std::size_t sizeToRead(const struct stat &info, std::size_t limit)
+{
+    const auto size = static_cast<std::size_t>(info.st_size);
+    return std::min(size > 0 ? size : pseudoFileLimit, limit);
+}
+
+// Whether the file holds a byte at `offset`: it grew past what was read.
+// Eight are asked for, as some kernel files answer only whole entries.
+bool holdsByteAt(int fd, std::size_t offset)
+{
+    char bytes[8];
+    return readAt(fd, bytes, sizeof bytes, offset) > 0;
+}
+
 } // namespace
+
+Read readRegularFile(int fd, std::size_t limit)
+{
+    FileContent read;
+    nolva::Expected<struct stat, ReadFailure> info = regularFileInfo(fd);
+    if (!info)
+        return nolva::Unexpected(info.error());
+    read.info = *info;
+    const std::size_t wanted = sizeToRead(read.info, limit);
+    // Room for the size seen; a file that shows none gets room as it comes.
+    read.bytes = FileBytes(read.info.st_size > 0 ? wanted : 0);
+    while (read.bytes.size() < wanted) {
+        const std::size_t filled = read.bytes.size();
+        const std::size_t room = read.info.st_size > 0 ? wanted - filled : std::min<std::size_t>(wanted - filled, 64 * 1024);
+        const ssize_t got = readAt(fd, read.bytes.roomFor(room), room, filled);
+        if (got < 0)
+            return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
+        if (got == 0)
+            break; // it shrank: what is there is the file
+        read.bytes.grow(static_cast<std::size_t>(got));
+    }
+    read.grew = read.bytes.size() == wanted && holdsByteAt(fd, wanted);
+    return read;
+}
 
 Read readRegularFile(const QString &path, std::size_t limit)
 {
@@ -77,54 +117,30 @@ Read readRegularFile(const QString &path, std::size_t limit)
     return readRegularFile(fd.get(), limit);
 }
 
-Read readRegularFile(int fd, std::size_t limit)
-{
-    FileContent read;
-    nolva::Expected<struct stat, ReadFailure> info = regularFileInfo(fd);
-    if (!info)
-        return nolva::Unexpected(info.error());
-    read.info = *info;
-    // The size is a hint: the file may still grow or shrink while it is read.
-    read.bytes = FileBytes(std::min(static_cast<std::size_t>(read.info.st_size), limit));
-    // Into the room the size promised, then whatever was added since.
-    char more[64 * 1024];
-    const std::size_t promisedSize = read.bytes.capacity();
-    for (;;) {
-        const std::size_t filled = read.bytes.size();
-        const bool promised = filled < promisedSize;
-        const std::size_t room = promised ? promisedSize - filled : std::min(sizeof more, limit - filled);
-        if (room == 0)
-            break;
-        const ssize_t got = readAt(fd, promised ? read.bytes.roomFor(room) : more, room, filled);
-        if (got < 0)
-            return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
-        if (got == 0)
-            break;
-        if (!promised)
-            std::memcpy(read.bytes.roomFor(static_cast<std::size_t>(got)), more, static_cast<std::size_t>(got));
-        read.bytes.grow(static_cast<std::size_t>(got));
-    }
-    return read;
-}
-
-nolva::Expected<struct stat, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take)
+nolva::Expected<PiecesRead, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take)
 {
     const Descriptor fd = openForReading(path);
     if (!fd.valid())
         return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Open, errno});
     nolva::Expected<struct stat, ReadFailure> info = regularFileInfo(fd.get());
     if (!info)
-        return info;
+        return nolva::Unexpected(info.error());
+    PiecesRead read{*info};
+    const std::size_t wanted = sizeToRead(*info, SIZE_MAX);
     // Small enough to stay in the cache while its bytes are decoded.
     const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-    for (std::size_t offset = 0;;) {
-        const ssize_t got = readAt(fd.get(), piece.get(), pieceBytes, offset);
+    std::size_t offset = 0;
+    while (offset < wanted) {
+        const ssize_t got = readAt(fd.get(), piece.get(), std::min(pieceBytes, wanted - offset), offset);
         if (got < 0)
             return nolva::Unexpected(ReadFailure{ReadFailure::Stage::Read, errno});
         if (got == 0 || !take(std::string_view(piece.get(), static_cast<std::size_t>(got)), *info))
-            return info;
+            return read;
         offset += static_cast<std::size_t>(got);
+        read.bytesRead = offset;
     }
+    read.grew = holdsByteAt(fd.get(), offset);
+    return read;
 }
 
 bool writeAll(int fd, std::string_view bytes, off_t offset)

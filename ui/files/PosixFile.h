@@ -40,9 +40,16 @@ QString notARegularFileText();
 // A regular file read whole. `info` is taken from the open descriptor
 // before the first byte is read, so a change made during a long read shows
 // later as a change.
+//
+// A read stops at the size seen at open: a file that keeps growing (a log
+// being written, a device's window in /proc) would otherwise never end.
+// `grew` tells that there was more by then. A file whose size reads as 0
+// (most of /proc) is read to its end, up to pseudoFileLimit.
+constexpr std::size_t pseudoFileLimit = 16 * 1024 * 1024;
 struct FileContent {
     struct stat info {};
     FileBytes bytes;
+    bool grew = false;
 };
 struct ReadFailure {
     enum class Stage { Open, NotRegular, Read };
@@ -60,8 +67,14 @@ Read readRegularFile(int fd, std::size_t limit = SIZE_MAX);
 // A regular file read a piece at a time, each handed to `take`, which may
 // stop the read by returning false. Gives the file's information, taken
 // from the open descriptor before the first byte was read.
+// Stops at the size seen at open, as readRegularFile does.
 using TakePiece = std::function<bool(std::string_view piece, const struct stat &info)>;
-nolva::Expected<struct stat, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take);
+struct PiecesRead {
+    struct stat info {};
+    bool grew = false;
+    std::size_t bytesRead = 0;
+};
+nolva::Expected<PiecesRead, ReadFailure> readRegularFileInPieces(const QString &path, const TakePiece &take);
 
 // Writes all bytes at the offset; false with errno set when any is missing.
 bool writeAll(int fd, std::string_view bytes, off_t offset);

@@ -41,7 +41,15 @@ Result<RawFile> readRawFile(const QString &path)
     if (!read)
         return failure(unreadableMessage(path, read.error()));
     const FileStamp stamp = FileStamp::of(read->info, read->bytes);
-    return RawFile{std::move(read->bytes), stamp};
+    const std::optional<std::size_t> grewPast = read->grew ? std::optional(read->bytes.size()) : std::nullopt;
+    return RawFile{std::move(read->bytes), stamp, grewPast};
+}
+
+QString grewWhileReadMessage(const QString &path, std::size_t bytesRead)
+{
+    return QStringLiteral("ファイル %1 は読み込みの間に大きくなりました。開いたときの先頭 %2 バイトまでを読み込みました")
+        .arg(path)
+        .arg(bytesRead);
 }
 
 QString invalidTextMessage()
@@ -64,9 +72,10 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
             hashed.append(piece);
         return reader.read(piece); // bytes that are no text end the read
     };
-    const nolva::Expected<struct stat, posixfile::ReadFailure> info = posixfile::readRegularFileInPieces(path, take);
-    if (!info)
-        return failure(unreadableMessage(path, info.error()));
+    const nolva::Expected<posixfile::PiecesRead, posixfile::ReadFailure> read =
+        posixfile::readRegularFileInPieces(path, take);
+    if (!read)
+        return failure(unreadableMessage(path, read.error()));
     if (sizeFits && !*sizeFits)
         return failure(sizeFits->error());
     nolva::Expected<nolva::TextTree, nolva::InvalidText> text = reader.finish();
@@ -74,7 +83,8 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
         return failure(invalidTextMessage());
     if (Result<> fitsWhole = fits(text->length()); !fitsWhole)
         return failure(fitsWhole.error());
-    return TextFile{std::move(*text), FileStamp::of(*info, hashed)};
+    return TextFile{std::move(*text), FileStamp::of(read->info, hashed),
+                    read->grew ? std::optional(read->bytesRead) : std::nullopt};
 }
 
 Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 
 class QWidget;
@@ -17,6 +18,7 @@ class QWidget;
 struct RawFile {
     FileBytes bytes;
     FileStamp stamp;
+    std::optional<std::size_t> grewPast; // the bytes read, when the file held more by then
 };
 // Fails with the message that tells the user why it could not be read.
 Result<RawFile> readRawFile(const QString &path);
@@ -28,7 +30,11 @@ QString invalidTextMessage();
 struct TextFile {
     nolva::TextTree text;
     FileStamp stamp;
+    std::optional<std::size_t> grewPast; // the bytes read, when the file held more by then
 };
+// What the user learns when a file grew while it was read: only the bytes
+// it had at open were read.
+QString grewWhileReadMessage(const QString &path, std::size_t bytesRead);
 // Reads a text file straight into a document's text, a piece at a time, so
 // that a big file's bytes are never all in memory. `fits` may refuse the
 // text by the most code units the file's size allows, before it is read,

@@ -74,6 +74,42 @@ private slots:
         QVERIFY(inPieces(status).starts_with("Name:"));
     }
 
+    // A file that grows while it is read is read to the size it had at
+    // open, and the read says it grew; the growth comes between pieces.
+    void stopsAtTheSizeSeenAtOpen()
+    {
+        const std::string first(600 * 1024, 'a');
+        const QString path = fileOf(QStringLiteral("growing"), first);
+        QFile appender(path);
+        QVERIFY(appender.open(QIODevice::Append));
+        std::string bytes;
+        const auto read = posixfile::readRegularFileInPieces(path, [&](std::string_view piece, const struct stat &) {
+            bytes.append(piece);
+            appender.write(QByteArray(1024 * 1024, 'b'));
+            appender.flush();
+            return true;
+        });
+        QVERIFY(read);
+        QVERIFY(bytes == first);
+        QVERIFY(read->grew);
+        QCOMPARE(read->bytesRead, first.size());
+
+        const posixfile::Read whole = posixfile::readRegularFile(fileOf(QStringLiteral("still"), first));
+        QVERIFY(whole);
+        QVERIFY(!whole->grew);
+        QVERIFY(!inPieces(path).empty());
+    }
+
+    // A kernel file that shows no size and never ends (8 bytes for every
+    // page of the address space) stops at the bound for such files.
+    void boundsAFileThatShowsNoSize()
+    {
+        const posixfile::Read pagemap = posixfile::readRegularFile(QStringLiteral("/proc/self/pagemap"));
+        QVERIFY(pagemap);
+        QCOMPARE(pagemap->bytes.size(), posixfile::pseudoFileLimit);
+        QVERIFY(pagemap->grew);
+    }
+
     void refusesWhatIsNoRegularFile()
     {
         const posixfile::Read folder = posixfile::readRegularFile(m_dir.path());
