@@ -8,7 +8,9 @@
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
+#include "core/session/Journal.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,9 +27,18 @@ struct BigSlot {
     JournalWriter writer;
     std::unique_ptr<SlotJournal> journal;
 
-    explicit BigSlot(bool journaled)
+    std::size_t length = 20'000'000;
+
+    explicit BigSlot(bool journaled, std::size_t characters = 20'000'000) : length(characters)
     {
-        loadOrAbort(*slot.editor, QString::fromStdU16String(sampleText(20'000'000)));
+        // Built a piece at a time, as a read builds it: a text of a billion
+        // characters is never flat in memory.
+        nolva::TextTree::Builder builder;
+        const std::u16string piece = sampleText(1'000'000);
+        for (std::size_t built = 0; built < length; built += piece.size())
+            builder.append(std::u16string_view(piece).substr(0, length - built));
+        if (!slot.editor->loadText(builder.finish()))
+            std::abort();
         slot.bindToFile(dir.filePath(QStringLiteral("big.txt")));
         if (journaled)
             journal = std::make_unique<SlotJournal>(
@@ -38,7 +49,7 @@ struct BigSlot {
 
     void typeAtEnd()
     {
-        slot.editor->setSelStart(20'000'000);
+        slot.editor->setSelStart(static_cast<int>(length));
         slot.editor->insertAsTyped(QStringLiteral("x"));
     }
 };
@@ -67,43 +78,85 @@ void journalOneEdit(benchmark::State &state)
 }
 BENCHMARK(journalOneEdit)->Unit(benchmark::kMillisecond);
 
-// The first edit after a read or a save: the base written with it.
+// The peak of the program's resident memory since the last reset, and
+// the reset (the kernel's clear_refs), in bytes.
+std::size_t peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toULongLong() * 1024;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The first edit after a read or a save: the base written with it, for a
+// text of so many million characters (mchars; 1000 is a 2 GB text). What
+// memory it takes beside the text's own is counted as extraMB.
 void journalFirstEdit(benchmark::State &state)
 {
-    BigSlot big(true);
+    BigSlot big(true, static_cast<std::size_t>(state.range(0)) * 1'000'000);
+    std::size_t extra = 0;
     for (auto _ : state) {
         state.PauseTiming();
         big.journal->synced();
         big.writer.waitUntilDone();
-        big.typeAtEnd();
+        resetPeakResident();
+        const std::size_t before = peakResident();
         state.ResumeTiming();
+        big.typeAtEnd();
         big.journal->writeAndWait();
+        extra = std::max(extra, peakResident() - before);
     }
+    state.counters["extraMB"] = static_cast<double>(extra) / 1e6;
 }
-BENCHMARK(journalFirstEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(journalFirstEdit)->ArgName("mchars")->Arg(20)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The base a read takes on the window's thread (what:0), beside the whole
-// text a search would take (what:1), after a load with CR LF (lf:0) or LF
-// (lf:1) line breaks.
+// The base the first edit after a read takes on the window's thread: a
+// snapshot of the document's tree (what:0), beside the whole text a search
+// would take (what:1).
 void afterLoad(benchmark::State &state)
 {
     QWidget window;
     SlotEditor editor(QStringLiteral("amem"), &window);
-    QString text = QString::fromStdU16String(sampleText(20'000'000));
-    if (state.range(0) != 0)
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const bool wholeText = state.range(1) != 0;
+    const QString text = QString::fromStdU16String(sampleText(20'000'000));
+    const bool wholeText = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         loadOrAbort(editor, text);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(wholeText ? editor.text().size() : editor.snapshot().text.size());
+        benchmark::DoNotOptimize(wholeText ? editor.text().size() : editor.document().snapshot().length());
     }
 }
-BENCHMARK(afterLoad)
-    ->ArgNames({"lf", "what"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(afterLoad)->ArgName("what")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// What a start spends before it asks about a journal left behind: a base of
+// 100 MB (50 M characters) and its log of edits spread over the text.
+void recoverLeftBehind(benchmark::State &state)
+{
+    const std::u16string text = sampleText(50'000'000);
+    nolva::JournalHeader header;
+    const std::string base = nolva::journalBaseContent(header, text);
+    std::string log;
+    const auto edits = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = 0; i < edits; ++i) {
+        nolva::JournalEdit edit;
+        edit.position = (i * 7919 * 6151) % (text.size() - 10);
+        edit.removed = i % 3;
+        edit.added = u"編集";
+        log += nolva::journalEditRecord(edit);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nolva::recoverJournal(base, log).journal->text.size());
+}
+BENCHMARK(recoverLeftBehind)->ArgName("edits")->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 #include "core/document/TextTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <iterator>
 #include <numeric>
@@ -76,7 +77,31 @@ void summarise(Child &child)
     }
 }
 
-Child childOf(std::unique_ptr<Node> node)
+// The child's node, this tree's alone from now on: a node a snapshot
+// shares is copied before it changes (its children stay shared), so a
+// snapshot reads the text as it was, on any thread, while this tree goes
+// on. Only the tree's own thread makes snapshots, so a node it sees
+// unshared cannot become shared meanwhile.
+Node &own(Child &child)
+{
+    if (child.node.use_count() > 1) {
+        auto copy = std::make_shared<Node>();
+        copy->leaf = child.node->leaf;
+        copy->text.assign(child.node->text); // from the leaves' memory, as every leaf
+        copy->breaks = child.node->breaks;
+        copy->rows = child.node->rows;
+        copy->children.reserve(child.node->children.size());
+        for (const Child &grandChild : child.node->children)
+            copy->children.push_back(grandChild);
+        child.node = std::move(copy);
+    } else {
+        // Whatever a snapshot that let go of it last read is read by now.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *child.node;
+}
+
+Child childOf(std::shared_ptr<Node> node)
 {
     Child child;
     child.node = std::move(node);
@@ -136,7 +161,7 @@ std::vector<Child> leavesOf(std::u16string_view text, const std::vector<std::uin
     std::size_t done = 0, breaksDone = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t size = evenPart(text.size(), count, i);
-        auto leaf = std::make_unique<Node>();
+        auto leaf = std::make_shared<Node>();
         leaf->text.assign(text.substr(done, size));
         appendBreaks(leaf->text, 0, leaf->breaks);
         if (rows)
@@ -234,7 +259,7 @@ std::vector<Child> splitChildren(Node &parent)
             parent.children = std::move(group);
             continue;
         }
-        auto node = std::make_unique<Node>();
+        auto node = std::make_shared<Node>();
         node->leaf = false;
         node->children = std::move(group);
         siblings.push_back(childOf(std::move(node)));
@@ -247,7 +272,7 @@ std::vector<Child> splitChildren(Node &parent)
 // counts its children again.
 std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string_view text, std::size_t textBreaks)
 {
-    Node &node = *child.node;
+    Node &node = own(child);
     std::vector<Child> siblings;
     if (node.leaf) {
         siblings = insertIntoLeaf(node, position, text);
@@ -280,8 +305,9 @@ bool shouldMerge(const Child &left, const Child &right)
 
 void merge(Child &left, Child &right)
 {
-    Node &into = *left.node;
-    Node &from = *right.node;
+    Node &into = own(left);
+    Node &from = own(right); // its children move
+
     if (into.leaf) {
         if (!into.rows.empty() || !from.rows.empty()) {
             giveRowsToEveryBreak(into);
@@ -317,7 +343,7 @@ void mergeSmallChildren(Node &parent, std::size_t first)
 // Erases [position, position + length) from a child that holds more.
 Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
 {
-    Node &node = *child.node;
+    Node &node = own(child);
     Removed removed;
     if (node.leaf) {
         removed = eraseFromLeaf(node, position, length);
@@ -381,7 +407,7 @@ void copyFrom(const Child &child, std::size_t position, std::size_t length,
 // change to the sums above.
 std::int64_t setRowsIn(Child &child, std::size_t index, std::uint32_t rows)
 {
-    Node &node = *child.node;
+    Node &node = own(child);
     std::int64_t change = 0;
     if (node.leaf) {
         giveRowsToEveryBreak(node);
@@ -430,7 +456,7 @@ std::uint64_t rowsOf(const Child &child)
 
 TextTree::TextTree()
 {
-    m_root.node = std::make_unique<Node>();
+    m_root.node = std::make_shared<Node>();
 }
 
 TextTree::~TextTree() = default;
@@ -546,7 +572,7 @@ void TextTree::insert(std::size_t position, std::u16string_view text)
     const auto textBreaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
     std::vector<Child> siblings = insertInto(m_root, position, text, textBreaks);
     while (!siblings.empty()) { // the root split: one level more
-        auto root = std::make_unique<Node>();
+        auto root = std::make_shared<Node>();
         root->leaf = false;
         root->children.push_back(std::move(m_root));
         root->children.insert(root->children.end(), std::make_move_iterator(siblings.begin()),
@@ -625,9 +651,17 @@ std::size_t TextTree::lineAtRow(std::uint64_t row) const
     }
 }
 
+TextTree TextTree::snapshot() const
+{
+    TextTree copy;
+    copy.m_root = m_root;
+    copy.m_firstLineRows = m_firstLineRows;
+    return copy;
+}
+
 struct TextTree::Builder::Levels {
     std::vector<Child> leaves;
-    std::unique_ptr<Node> leaf;
+    std::shared_ptr<Node> leaf;
 };
 
 TextTree::Builder::Builder() : m_levels(std::make_unique<Levels>()) {}
@@ -637,7 +671,7 @@ void TextTree::Builder::append(std::u16string_view text)
 {
     while (!text.empty()) {
         if (!m_levels->leaf) {
-            m_levels->leaf = std::make_unique<Node>();
+            m_levels->leaf = std::make_shared<Node>();
             m_levels->leaf->text.reserve(maxLeaf);
         }
         Node &leaf = *m_levels->leaf;
@@ -664,7 +698,7 @@ TextTree TextTree::Builder::finish()
         std::vector<Child> parents;
         parents.reserve(level.size() / maxChildren + 1);
         for (std::size_t i = 0; i < level.size(); i += maxChildren) {
-            auto parent = std::make_unique<Node>();
+            auto parent = std::make_shared<Node>();
             parent->leaf = false;
             const std::size_t end = std::min(level.size(), i + maxChildren);
             parent->children.assign(std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(i)),

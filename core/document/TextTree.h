@@ -35,6 +35,11 @@ public:
     TextTree &operator=(TextTree &&) noexcept;
 
     static TextTree fromText(std::u16string_view text);
+    // The text as it is now, in no time and no memory of its own: the two
+    // trees share their nodes until one of them changes. A snapshot may be
+    // read, and let go, on another thread while this tree changes; only
+    // this tree's thread makes snapshots.
+    TextTree snapshot() const;
     // Where the leaves' text is kept: the heap, unless the program gives
     // other memory once, before any tree is made.
     static void setLeafMemory(std::pmr::memory_resource *memory);
@@ -86,7 +91,7 @@ public:
         std::size_t length = 0;
         std::size_t breaks = 0;
         std::uint64_t rows = 0; // of the lines its breaks start
-        std::unique_ptr<Node> node;
+        std::shared_ptr<Node> node;
     };
 
 private:

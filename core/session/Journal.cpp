@@ -1,8 +1,12 @@
 #include "core/session/Journal.h"
 
 #include "core/base/ContentHash.h"
+#include "core/document/TextTree.h"
 
+#include <bit>
 #include <charconv>
+#include <future>
+#include <system_error>
 #include <cstring>
 
 namespace nolva {
@@ -11,10 +15,11 @@ namespace {
 constexpr std::string_view baseMagic = "nolva-journal-base-1";
 constexpr std::string_view editMagic = "E";
 
-// Enough to tell a damaged record from a whole one.
-std::uint64_t checksumOf(std::string_view bytes)
+// Enough to tell a damaged record from a whole one; taken a piece at a
+// time, each piece's goes on from the last one's.
+std::uint64_t checksumOf(std::string_view bytes, std::uint64_t from = contentHashStart)
 {
-    return contentHash(bytes);
+    return contentHash(bytes, from);
 }
 
 void addField(std::string &content, std::string_view field)
@@ -29,20 +34,36 @@ void addNumber(std::string &content, Number value)
     addField(content, std::to_string(value));
 }
 
-void addText(std::string &content, std::u16string_view text)
+void appendUtf16Le(std::string &content, std::u16string_view text)
 {
-    addNumber(content, text.size());
     const std::size_t at = content.size();
     content.resize(at + text.size() * 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(content.data() + at, text.data(), text.size() * 2); // the bytes as they are kept
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         content[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
         content[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
 }
 
+void addText(std::string &content, std::u16string_view text)
+{
+    addNumber(content, text.size());
+    appendUtf16Le(content, text);
+}
+
 void addChecksum(std::string &content, std::size_t from)
 {
     addNumber(content, checksumOf(std::string_view(content).substr(from)));
+}
+
+void decodeUtf16Le(std::string_view bytes, char16_t *out)
+{
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        *out++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       static_cast<unsigned char>(bytes[i + 1]) << 8);
 }
 
 // Reads fields from the front of a byte string; any misfit fails it.
@@ -63,6 +84,22 @@ public:
         return true;
     }
 
+    // The bytes of a text field: its length in code units, then two
+    // bytes for each, low byte first.
+    bool textBytes(std::string_view &bytes)
+    {
+        std::uint64_t length = 0;
+        if (!number(length))
+            return false;
+        if (length > m_bytes.size() / 2) {
+            m_ranOut = true;
+            return false;
+        }
+        bytes = m_bytes.substr(0, length * 2);
+        m_bytes.remove_prefix(length * 2);
+        return true;
+    }
+
     template <typename Number>
     bool number(Number &value)
     {
@@ -75,18 +112,31 @@ public:
 
     bool text(std::u16string &value)
     {
-        std::uint64_t length = 0;
-        if (!number(length))
+        std::string_view bytes;
+        if (!textBytes(bytes))
             return false;
-        if (length > m_bytes.size() / 2) {
-            m_ranOut = true;
+        value.resize(bytes.size() / 2);
+        decodeUtf16Le(bytes, value.data());
+        return true;
+    }
+
+    // The same into a tree, a piece at a time: a big base is never held
+    // twice as flat text.
+    bool text(TextTree &value)
+    {
+        std::string_view bytes;
+        if (!textBytes(bytes))
             return false;
+        TextTree::Builder builder;
+        std::u16string piece;
+        constexpr std::size_t pieceUnits = 64 * 1024;
+        for (std::size_t at = 0; at < bytes.size(); at += 2 * pieceUnits) {
+            const std::string_view part = bytes.substr(at, 2 * pieceUnits);
+            piece.resize(part.size() / 2);
+            decodeUtf16Le(part, piece.data());
+            builder.append(piece);
         }
-        value.resize(length);
-        for (std::size_t i = 0; i < length; ++i)
-            value[i] = static_cast<char16_t>(static_cast<unsigned char>(m_bytes[2 * i]) |
-                                             static_cast<unsigned char>(m_bytes[2 * i + 1]) << 8);
-        m_bytes.remove_prefix(length * 2);
+        value = builder.finish();
         return true;
     }
 
@@ -131,25 +181,64 @@ bool readHeader(FieldReader &reader, JournalHeader &header)
 
 } // namespace
 
+void writeJournalBase(const JournalHeader &header, const TextTree &text,
+                      const std::function<void(std::string_view)> &put)
+{
+    std::string head;
+    head.reserve(256 + header.path.size());
+    addField(head, baseMagic);
+    addField(head, std::string_view(&header.slot, 1));
+    addField(head, header.path);
+    addNumber(head, header.encodingIndex);
+    const JournalFileStamp &s = header.stamp;
+    addNumber(head, s.exists ? 1 : 0);
+    addNumber(head, s.device);
+    addNumber(head, s.inode);
+    addNumber(head, s.size);
+    addNumber(head, s.modifiedNs);
+    addNumber(head, s.changedNs);
+    addNumber(head, s.contentHash ? 1 : 0);
+    addNumber(head, s.contentHash.value_or(0));
+    addNumber(head, text.length());
+    std::uint64_t checksum = checksumOf(head);
+    put(head);
+    // Leaves gathered into pieces of a MiB, each checksummed on a thread of
+    // its own while it is put, and the next one gathered: the checksum
+    // goes a byte at a time and would take as long as the writes.
+    constexpr std::size_t pieceBytes = 1024 * 1024;
+    std::string pieces[2];
+    std::size_t current = 0;
+    std::future<std::uint64_t> summing;
+    const auto putPiece = [&] {
+        const std::string &piece = pieces[current];
+        const std::uint64_t before = summing.valid() ? summing.get() : checksum;
+        try {
+            summing = std::async(std::launch::async, [&piece, before] { return checksumOf(piece, before); });
+        } catch (const std::system_error &) { // no thread to be had: here, then
+            std::promise<std::uint64_t> done;
+            done.set_value(checksumOf(piece, before));
+            summing = done.get_future();
+        }
+        put(piece);
+        current ^= 1;
+        pieces[current].clear(); // its checksum is taken
+    };
+    text.forEachChunk(0, text.length(), [&](std::u16string_view chunk) {
+        appendUtf16Le(pieces[current], chunk);
+        if (pieces[current].size() >= pieceBytes)
+            putPiece();
+    });
+    putPiece();
+    checksum = summing.get();
+    std::string tail;
+    addNumber(tail, checksum);
+    put(tail);
+}
+
 std::string journalBaseContent(const JournalHeader &header, std::u16string_view text)
 {
     std::string content;
-    content.reserve(256 + header.path.size() + text.size() * 2);
-    addField(content, baseMagic);
-    addField(content, std::string_view(&header.slot, 1));
-    addField(content, header.path);
-    addNumber(content, header.encodingIndex);
-    const JournalFileStamp &s = header.stamp;
-    addNumber(content, s.exists ? 1 : 0);
-    addNumber(content, s.device);
-    addNumber(content, s.inode);
-    addNumber(content, s.size);
-    addNumber(content, s.modifiedNs);
-    addNumber(content, s.changedNs);
-    addNumber(content, s.contentHash ? 1 : 0);
-    addNumber(content, s.contentHash.value_or(0));
-    addText(content, text);
-    addChecksum(content, 0);
+    writeJournalBase(header, TextTree::fromText(text), [&](std::string_view piece) { content += piece; });
     return content;
 }
 
@@ -169,11 +258,16 @@ std::string journalEditRecord(const JournalEdit &edit)
 JournalRecovery recoverJournal(std::string_view base, std::string_view log)
 {
     RecoveredJournal journal;
+    // The edits go into a tree, each in time logarithmic in the text, and
+    // the text is made flat once at the end: a long log of a big text is
+    // replayed in one pass over it.
+    TextTree text;
     FieldReader baseReader(base);
-    if (!readHeader(baseReader, journal.header) || !baseReader.text(journal.text) ||
-        !baseReader.checksumMatches(0) || !baseReader.atEnd())
+    if (!readHeader(baseReader, journal.header) || !baseReader.text(text) || !baseReader.checksumMatches(0) ||
+        !baseReader.atEnd())
         return {std::nullopt, JournalDamage::BadBase};
 
+    std::optional<JournalDamage> damage;
     FieldReader logReader(log);
     while (!logReader.atEnd()) {
         const std::size_t mark = logReader.consumed();
@@ -185,17 +279,21 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
             // A record cut short at the end, or zeros where the file grew
             // but its bytes never came, is the write a crash or a power
             // loss stopped: the edits before it are the text.
-            if (logReader.ranOut() || log.find_first_not_of('\0', mark) == std::string_view::npos)
-                break;
-            return {std::move(journal), JournalDamage::BadEdit};
+            if (!logReader.ranOut() && log.find_first_not_of('\0', mark) != std::string_view::npos)
+                damage = JournalDamage::BadEdit;
+            break;
         }
-        if (edit.position > journal.text.size() || edit.removed > journal.text.size() - edit.position)
-            return {std::move(journal), JournalDamage::BadEdit};
-        journal.text.replace(edit.position, edit.removed, edit.added);
+        if (edit.position > text.length() || edit.removed > text.length() - edit.position) {
+            damage = JournalDamage::BadEdit;
+            break;
+        }
+        text.erase(edit.position, edit.removed);
+        text.insert(edit.position, edit.added);
         journal.typedAtMs = edit.typedAtMs;
         ++journal.editCount;
     }
-    return {std::move(journal), std::nullopt};
+    journal.text = text.text();
+    return {std::move(journal), damage};
 }
 
 } // namespace nolva

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/document/TextTree.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +51,10 @@ struct JournalEdit {
 // appended record by record, so that journaling an edit costs the edit's
 // size, not the document's.
 std::string journalBaseContent(const JournalHeader &header, std::u16string_view text);
+// The same a piece at a time, straight from a document's tree, so that a
+// big text is never held twice: `put` gets the bytes in order.
+void writeJournalBase(const JournalHeader &header, const TextTree &text,
+                      const std::function<void(std::string_view)> &put);
 std::string journalEditRecord(const JournalEdit &edit);
 
 struct RecoveredJournal {

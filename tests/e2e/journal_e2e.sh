@@ -6,8 +6,15 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh" "$@"
 
 journals="$XDG_STATE_HOME/nolva"
-# The journal of slot A of any program holds typed edits.
-journal_written() { compgen -G "$journals/journal-*-A.log" >/dev/null && [ -s "$(compgen -G "$journals/journal-*-A.log" | head -n 1)" ]; }
+# The journal of slot A of any program holds the edit that typed this
+# character: its text's length field, 1, then the character in UTF-16.
+journal_written() {
+  local log
+  for log in "$journals"/journal-*-A.log; do
+    [ -f "$log" ] && LC_ALL=C grep -qaP "\\x001\\x00$1\\x00" "$log" && return 0
+  done
+  return 1
+}
 no_journal_left() { ! compgen -G "$journals/journal-*.base" >/dev/null; }
 
 # 1. Killed with -9 after the journal's delay: the next start asks, Yes
@@ -16,7 +23,7 @@ dir="$work/killed"
 document_session "$dir" 'abc'
 start_app nolva "$dir"
 type_at_end XY
-check "the typed text reaches the journal within its delay" poll 20 journal_written
+check "the typed text reaches the journal within its delay" poll 20 journal_written Y
 kill -9 "$app_pid"
 check "nolva is gone after kill -9" ended
 check "the file still holds the old text" same_bytes "$dir/doc.txt" 'abc'
@@ -54,7 +61,7 @@ printf 'theirs' >"$dir/doc.txt"
 kill -HUP "$app_pid"
 check "nolva ends on SIGHUP without asking" ended
 check "the other program's change is kept" same_bytes "$dir/doc.txt" 'theirs'
-check "the typed text is kept in the journal" journal_written
+check "the typed text is kept in the journal" journal_written Y
 start_app_with_box nolva "$dir"
 keys Right Return # No
 check "No closes the question" box_answered
@@ -71,7 +78,7 @@ document_session "$second" 'two'
 start_app nolva "$first"
 first_pid=$app_pid
 type_at_end 1
-check "the first program's journal is written" poll 20 journal_written
+check "the first program's journal is written" poll 20 journal_written 1
 (cd "$second" && exec "$build/nolva" >"$work/second.log" 2>&1) &
 app_pid=$!
 pids+=("$app_pid")
@@ -83,7 +90,7 @@ poll 20 active_is "$app_window"
 check "the second program asks nothing" windows_are 1
 kill -TERM "$app_pid"
 check "the second program ends" ended
-check "the running program's journal is still there" journal_written
+check "the running program's journal is still there" journal_written 1
 app_pid=$first_pid
 kill -TERM "$app_pid"
 check "the first program ends on SIGTERM" ended

@@ -10,15 +10,19 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh" "$@"
 
 journals="$XDG_STATE_HOME/nolva"
-journal_written() { # slot letter
+# The journal of a slot (its letter) holds the edit that typed this
+# character: its text's length field, 1, then the character in UTF-16.
+journal_written() {
   local log
-  for log in "$journals"/journal-*-"$1".log; do [ -s "$log" ] && return 0; done
+  for log in "$journals"/journal-*-"$1".log; do
+    [ -f "$log" ] && LC_ALL=C grep -qaP "\\x001\\x00$2\\x00" "$log" && return 0
+  done
   return 1
 }
 # The file holds page A's text and B's is in its journal, or the other way round.
 one_page_wrote() {
-  { same_bytes "$1" '\xef\xbb\xbfabcXY' && journal_written B; } ||
-    { same_bytes "$1" '\xef\xbb\xbfabcZ' && journal_written A; }
+  { same_bytes "$1" '\xef\xbb\xbfabcXY' && journal_written B Z; } ||
+    { same_bytes "$1" '\xef\xbb\xbfabcZ' && journal_written A Y; }
 }
 
 for signal in TERM HUP INT; do
@@ -29,13 +33,13 @@ for signal in TERM HUP INT; do
   document_session "$dir" 'abc'
   start_app nolva "$dir"
   type_at_end XY
-  poll 20 journal_written A
+  poll 20 journal_written A Y
   kill -9 "$app_pid"
   ended
   start_app_with_box nolva "$dir"
   kill -"$signal" "$app_pid"
   check "SIG$signal during the recovery question ends nolva" ended
-  check "SIG$signal during the recovery question keeps the journal" journal_written A
+  check "SIG$signal during the recovery question keeps the journal" journal_written A Y
   start_app_with_box nolva "$dir"
   check "after SIG$signal the next start asks again" windows_are 2
   keys Return
@@ -55,14 +59,14 @@ for signal in TERM HUP INT; do
   document_session "$dir" 'abc'
   start_app nolva "$dir"
   type_at_end XY
-  poll 20 journal_written A
+  poll 20 journal_written A Y
   printf 'theirs' >"$dir/doc.txt"
   wmctrl -c nolva
   poll 20 windows_are 2
   kill -"$signal" "$app_pid"
   check "SIG$signal during the overwrite question ends nolva" ended
   check "SIG$signal during the overwrite question keeps the other program's file" same_bytes "$dir/doc.txt" 'theirs'
-  check "SIG$signal during the overwrite question keeps the typed text in the journal" journal_written A
+  check "SIG$signal during the overwrite question keeps the typed text in the journal" journal_written A Y
 
   # The close's question about which page writes a file both pages hold,
   # both edited: one writes it, the other's text waits in its journal.
@@ -74,8 +78,8 @@ for signal in TERM HUP INT; do
   type_at_end XY
   keys ctrl+Tab
   type_at_end Z
-  poll 20 journal_written A
-  poll 20 journal_written B
+  poll 20 journal_written A Y
+  poll 20 journal_written B Z
   wmctrl -c nolva
   poll 20 windows_are 2
   kill -"$signal" "$app_pid"

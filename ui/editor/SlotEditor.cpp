@@ -43,7 +43,6 @@ void SlotEditor::textChanged()
 {
     m_textCacheValid = false;
     m_textCache = QString();
-    m_loadedText = QString();
     m_lastChange = tick();
 }
 
@@ -106,18 +105,6 @@ QStringView SlotEditor::textView() const
     return m_textCache;
 }
 
-SlotEditor::Snapshot SlotEditor::snapshot() const
-{
-    if (!m_textCacheValid && !m_loadedText.isNull())
-        return {m_loadedText, true};
-    return {text(), false};
-}
-
-QString SlotEditor::textAsTheControlKeeps(const QString &loaded)
-{
-    return withCrLf(loaded);
-}
-
 Result<> SlotEditor::checkCapacity(std::size_t length)
 {
     // Text positions are ints; a text they cannot count is refused whole.
@@ -165,9 +152,6 @@ Result<> SlotEditor::loadText(const QString &text)
         return fits;
     m_view->load(nolva::TextTree::fromText(coreView(withCrLf(text))));
     textChanged();
-    // The text as it came, until the first edit, for a snapshot that
-    // another thread completes.
-    m_loadedText = text;
     return {};
 }
 

@@ -43,16 +43,6 @@ public:
     // text changes. The view keeps its text in pieces, so this is a text
     // kept beside it, made at the first read after each change.
     QStringView textView() const;
-    // The text without a copy: text(), or the text as it was loaded while
-    // no edit has followed, which textAsTheControlKeeps() makes the text
-    // (on any thread, so the window's need not spend a copy on it): the same
-    // text with every lone CR and lone LF made CR LF.
-    struct Snapshot {
-        QString text;
-        bool asLoaded = false;
-    };
-    Snapshot snapshot() const;
-    static QString textAsTheControlKeeps(const QString &loaded);
     // Normalises breaks; an equal text changes nothing, caret included.
     // Otherwise one step the user can undo; the caret goes to 0.
     Result<> setText(const QString &text);
@@ -130,6 +120,5 @@ private:
     // search must not copy a big document every time.
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
-    QString m_loadedText; // null once an edit follows the load
     unsigned long long m_lastChange = 0;
 };

@@ -4,11 +4,13 @@
 #include "ui/files/StateFolder.h"
 #include "ui/files/SystemErrorText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -124,12 +126,25 @@ void syncFolder(const QByteArray &folder)
         ::fsync(fd.get());
 }
 
+// The name a file's new bytes are written under, beside it, before they
+// are renamed into place: hidden, and with the writer's pid, so that the
+// leftover of a program that was killed in the write can be told.
+QByteArray temporaryPrefixFor(const QByteArray &target)
+{
+    return "." + fileNameOf(target) + ".nolva-";
+}
+
+QByteArray temporaryNameFor(const QByteArray &target)
+{
+    return folderOf(target) + '/' + temporaryPrefixFor(target) + QByteArray::number(::getpid()) + "-XXXXXX";
+}
+
 // A new file beside the old one, renamed over it. Nothing when this cannot
 // keep what the old file has (its owner, its attributes) or may not make
 // a file in the folder: the file is then rewritten in place.
 std::optional<WriteResult> replaceByRename(const QByteArray &target, const struct stat *old, std::string_view bytes)
 {
-    QByteArray temporary = folderOf(target) + "/." + fileNameOf(target) + ".nolva-XXXXXX";
+    QByteArray temporary = temporaryNameFor(target);
     const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) {
         const int error = errno;
@@ -224,14 +239,41 @@ WriteResult rewriteInPlace(const QByteArray &target, std::string_view bytes)
 
 int writePrivateFile(const QString &path, std::string_view bytes)
 {
+    return writePrivateFile(path, [bytes](const PutBytes &put) { put(bytes); });
+}
+
+int writePrivateFile(const QString &path, const std::function<void(const PutBytes &)> &source)
+{
     const QByteArray target = posixfile::nativePath(path);
-    QByteArray temporary = folderOf(target) + "/." + fileNameOf(target) + ".nolva-XXXXXX";
+    QByteArray temporary = temporaryNameFor(target);
     const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC)); // 0600, a name no one had
     if (!fd.valid())
         return errno;
     auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
-    if (!posixfile::writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 ||
-        ::rename(temporary.constData(), target.constData()) != 0)
+    // Small pieces gathered into writes of a few hundred KiB.
+    std::string gathered;
+    off_t written = 0;
+    int error = 0;
+    const auto writeGathered = [&] {
+        if (error == 0 && !posixfile::writeAll(fd.get(), gathered, written))
+            error = errno;
+        written += static_cast<off_t>(gathered.size());
+        gathered.clear();
+    };
+    source([&](std::string_view piece) {
+        if (gathered.size() + piece.size() > 256 * 1024)
+            writeGathered();
+        if (piece.size() > 256 * 1024) {
+            gathered = piece;
+            writeGathered();
+        } else {
+            gathered += piece;
+        }
+    });
+    writeGathered();
+    if (error != 0)
+        return error;
+    if (::fsync(fd.get()) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
         return errno;
     discard.dismiss();
     syncFolder(folderOf(target));
@@ -260,4 +302,27 @@ WriteResult writeFileSafely(const QString &path, std::string_view bytes)
     if (std::optional<WriteResult> replaced = replaceByRename(target, &old, bytes))
         return std::move(*replaced);
     return rewriteInPlace(target, bytes);
+}
+
+void removeLeftoverTemporaries(const QString &path)
+{
+    const QByteArray target = posixfile::nativePath(path);
+    const QByteArray prefix = temporaryPrefixFor(target);
+    const QByteArray folder = folderOf(target);
+    const QStringList names = QDir(QFile::decodeName(folder)).entryList({QFile::decodeName(prefix) + u'*'},
+                                                                        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        // <prefix><pid>-XXXXXX of a program that is gone, and the user's own.
+        const QByteArray rest = QFile::encodeName(name).mid(prefix.size());
+        const qsizetype dash = rest.indexOf('-');
+        bool isNumber = false;
+        const long long pid = rest.left(dash).toLongLong(&isNumber);
+        if (dash < 1 || rest.size() - dash - 1 != 6 || !isNumber || pid <= 0 || pid > INT_MAX ||
+            ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray leftover = folder + '/' + QFile::encodeName(name);
+        struct stat info {};
+        if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(leftover.constData());
+    }
 }

@@ -4,6 +4,8 @@
 #include "ui/files/FileStamp.h"
 
 #include <QString>
+
+#include <functional>
 #include <string_view>
 
 // Why a file could not be written, for the caller's own message.
@@ -29,8 +31,16 @@ using WriteResult = nolva::Expected<FileStamp, WriteFailure>;
 // A symbolic link is followed; anything but a regular file is refused.
 WriteResult writeFileSafely(const QString &path, std::string_view bytes);
 
+// Removes the new bytes a write of this file left beside it when its
+// program was killed during the write (see writeFileSafely).
+void removeLeftoverTemporaries(const QString &path);
+
 // A file of the state folder (the user's private text): written under a
 // new name that no one else can open (mode 0600, made with O_EXCL) and
 // renamed over the old one, which never follows a link planted there.
 // 0 or the errno of the failure.
 int writePrivateFile(const QString &path, std::string_view bytes);
+// The same for bytes made a piece at a time: `source` hands each piece to
+// the function it is given, in order, and none is held whole.
+using PutBytes = std::function<void(std::string_view)>;
+int writePrivateFile(const QString &path, const std::function<void(const PutBytes &)> &source);

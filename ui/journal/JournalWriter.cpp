@@ -1,6 +1,5 @@
 #include "ui/journal/JournalWriter.h"
 
-#include "ui/app/CoreText.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/SystemErrorText.h"
@@ -112,11 +111,12 @@ void JournalWriter::waitUntilDone()
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
-void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, SlotEditor::Snapshot text)
+void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
 {
-    post([this, files, header, text = std::move(text)] {
+    auto shared = std::make_shared<nolva::TextTree>(std::move(text)); // a job is copyable
+    post([this, files, header, shared] {
         Pending &pending = m_pending[files];
-        pending.base.emplace(header, text);
+        pending.base.emplace(header, std::move(*shared));
         pending.records.clear();
         flush(files);
     });
@@ -148,12 +148,10 @@ void JournalWriter::flush(const Files &files)
         // The old log would not fit the new base.
         if (const int error = removeFile(files.log))
             return reportFailure(files.log, error);
-        auto &[header, snapshot] = *pending.base;
-        if (snapshot.asLoaded) // completed here, off the window's thread
-            snapshot = {SlotEditor::textAsTheControlKeeps(snapshot.text), false};
-        const QString &text = snapshot.text;
-        const std::string content = nolva::journalBaseContent(header, coreView(text));
-        if (const int error = writePrivateFile(files.base, content))
+        const auto &[header, text] = *pending.base;
+        const int error = writePrivateFile(
+            files.base, [&](const PutBytes &put) { nolva::writeJournalBase(header, text, put); });
+        if (error != 0)
             return reportFailure(files.base, error);
         pending.base.reset();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/session/Journal.h"
-#include "ui/editor/SlotEditor.h"
+#include "core/document/TextTree.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +35,9 @@ public:
         bool operator<(const Files &other) const { return base < other.base; }
     };
 
-    // A new base: the text when it was last the file's. The old log goes.
-    void writeBase(const Files &files, const nolva::JournalHeader &header, SlotEditor::Snapshot text);
+    // A new base: the text when it was last the file's, a snapshot of the
+    // document's tree, written from it a piece at a time. The old log goes.
+    void writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text);
     // Edit records to add to the log.
     void append(const Files &files, std::string records);
     // Both files removed, and whatever was still to be written dropped.
@@ -51,7 +52,7 @@ signals:
 
 private:
     struct Pending {
-        std::optional<std::pair<nolva::JournalHeader, SlotEditor::Snapshot>> base;
+        std::optional<std::pair<nolva::JournalHeader, nolva::TextTree>> base;
         std::string records;
     };
     using Job = std::function<void()>;

@@ -20,9 +20,10 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
 void SlotJournal::takeBase()
 {
     // The text the edits apply to, taken at the first edit after the text
-    // was in step with its file: a document only read costs no copy.
+    // was in step with its file: a snapshot that shares the document's
+    // tree, written out by the writer's thread while the typing goes on.
     if (!m_baseTaken)
-        m_base = m_slot.editor->snapshot();
+        m_base = m_slot.editor->document().snapshot();
     m_baseTaken = true;
 }
 
@@ -34,6 +35,10 @@ void SlotJournal::record(int position, int removed, const QString &added)
     edit.removed = static_cast<std::uint64_t>(removed);
     edit.added = added.toStdU16String();
     m_records += nolva::journalEditRecord(edit);
+    // The first edit goes with its base at once: the base takes long to
+    // write for a big text, and the edit is safe only when both are there.
+    if (!m_baseHanded)
+        return writeNow();
     // Not restarted by later edits: written within a second of each one,
     // even while the user keeps typing.
     if (!m_timer.isActive())
@@ -52,7 +57,7 @@ void SlotJournal::writeNow()
             header.path = m_slot.fileName.toStdString();
         header.encodingIndex = m_slot.fileEncodingIndex;
         header.stamp = journalStampOf(m_slot.stamp);
-        m_writer.writeBase(m_files, header, std::exchange(m_base, {}));
+        m_writer.writeBase(m_files, header, std::exchange(m_base, nolva::TextTree()));
         m_baseHanded = true;
     }
     m_writer.append(m_files, std::exchange(m_records, {}));
@@ -71,7 +76,7 @@ void SlotJournal::synced()
     if (m_baseHanded)
         m_writer.discard(m_files);
     m_baseHanded = false;
-    m_base = {};
+    m_base = nolva::TextTree();
     m_baseTaken = false;
 }
 

@@ -40,7 +40,7 @@ private:
     char m_tag;
     JournalWriter &m_writer;
     JournalWriter::Files m_files;
-    SlotEditor::Snapshot m_base; // until it is handed to the writer
+    nolva::TextTree m_base; // a snapshot, until it is handed to the writer
     bool m_baseTaken = false;
     bool m_baseHanded = false;
     std::string m_records;   // edits not yet handed to the writer

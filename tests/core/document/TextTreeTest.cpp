@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
+#include <vector>
 
 using nolva::TextTree;
 
@@ -128,4 +130,52 @@ TEST(TextTree, RowsStayWithTheirLinesAndSumInOrder)
     tree.erase(breakAt, 2);
     EXPECT_EQ(tree.rows(14001), 3u);
     EXPECT_EQ(tree.rows(14002), 1u);
+}
+
+// A snapshot keeps the text, the lines and the rows it was taken with while
+// the tree goes on with edits of every kind; one taken on another thread's
+// behalf is read there while the tree changes here.
+TEST(TextTree, SnapshotsKeepTheirTextWhileTheTreeChanges)
+{
+    std::mt19937 random(29);
+    std::u16string text;
+    for (int i = 0; i < 60000; ++i)
+        text += (i % 41 == 0) ? u"\r\n" : u"s";
+    TextTree tree = TextTree::fromText(text);
+    struct Taken {
+        TextTree snapshot;
+        std::u16string text;
+        std::uint64_t rows;
+    };
+    std::vector<Taken> snapshots;
+    for (int step = 0; step < 300; ++step) {
+        if (step % 30 == 0)
+            snapshots.push_back({tree.snapshot(), text, tree.totalRows()});
+        const std::size_t position = random() % (text.size() + 1);
+        const std::size_t length = std::min(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
+        if (random() % 2) {
+            const std::u16string added(length, step % 2 ? u'\n' : u't');
+            text.insert(position, added);
+            tree.insert(position, added);
+        } else {
+            text.erase(position, length);
+            tree.erase(position, length);
+        }
+        tree.setRows(random() % tree.lineCount(), 1 + random() % 4);
+    }
+    expectSameLines(tree, text);
+    for (const Taken &taken : snapshots) {
+        expectSameLines(taken.snapshot, taken.text);
+        EXPECT_EQ(taken.snapshot.totalRows(), taken.rows); // rows set later are not in it
+    }
+
+    const TextTree shared = tree.snapshot();
+    std::thread reader([&] {
+        std::u16string read;
+        shared.forEachChunk(0, shared.length(), [&](std::u16string_view chunk) { read.append(chunk); });
+        EXPECT_EQ(read, text);
+    });
+    for (int step = 0; step < 2000; ++step)
+        tree.insert(random() % (tree.length() + 1), u"edit");
+    reader.join();
 }

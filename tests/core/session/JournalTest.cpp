@@ -166,3 +166,29 @@ INSTANTIATE_TEST_SUITE_P(
                     LogDamageCase{"huge_position", logOf({edits[0], {1, 18446744073709551615ull, 1, u""}}), 1,
                                   true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A base written a piece at a time from a tree of many leaves, and a long
+// log of edits across their borders, give the text a plain string does.
+TEST(Journal, ABigBaseAndALongLogReplayLikeAString)
+{
+    std::u16string text;
+    for (int i = 0; i < 50000; ++i)
+        text += i % 23 == 0 ? u"\r\n" : i % 5 == 0 ? u"字" : u"a";
+    std::string base;
+    writeJournalBase(header(), TextTree::fromText(text), [&](std::string_view piece) { base += piece; });
+    EXPECT_EQ(base, journalBaseContent(header(), text));
+
+    std::vector<JournalEdit> longLog;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::size_t position = (i * 7919) % text.size();
+        const std::size_t removed = std::min<std::size_t>(text.size() - position, i % 9 == 0 ? 5000 : i % 3);
+        const std::u16string added = i % 7 == 0 ? std::u16string(4100, u'x') : u"編集";
+        longLog.push_back({static_cast<std::int64_t>(i), position, removed, added});
+        text.replace(position, removed, added);
+    }
+    const JournalRecovery r = recoverJournal(base, logOf(longLog));
+    ASSERT_TRUE(r.journal);
+    EXPECT_FALSE(r.damage);
+    EXPECT_EQ(r.journal->editCount, longLog.size());
+    EXPECT_TRUE(r.journal->text == text);
+}

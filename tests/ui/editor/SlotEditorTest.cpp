@@ -97,12 +97,8 @@ private slots:
         QFETCH(QString, loaded);
         QFETCH(QString, text);
         QVERIFY(m_editor->loadText(loaded));
-        // The snapshot, completed as another thread would, is the text too.
-        const SlotEditor::Snapshot snapshot = m_editor->snapshot();
-        QCOMPARE(snapshot.asLoaded ? SlotEditor::textAsTheControlKeeps(snapshot.text) : snapshot.text, text);
         QCOMPARE(m_editor->text(), text);
         m_editor->insertAsTyped(QStringLiteral("x"));
-        QVERIFY(!m_editor->snapshot().asLoaded); // an edit ends the loaded text's use
         QTest::keyClick(m_editor->widget(), Qt::Key_Z, Qt::ControlModifier); // read from the document again
         QCOMPARE(m_editor->text(), text);
     }
