@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,14 +23,19 @@ const QString prefix = QStringLiteral("journal-");
 const QString lockSuffix = QStringLiteral(".lock");
 
 // A descriptor holding the file's exclusive lock, or -1 when another
-// process holds it (or the file cannot be opened).
+// process holds it (or the file cannot be opened, or was made by another
+// program first). A lock file is removed by whoever held it last: the
+// lock counts only while the file is still the one under its name.
 int lockedFile(const QString &path, bool create)
 {
-    const int fd = ::open(nativePath(path).constData(),
-                          O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0), 0600);
+    const QByteArray name = nativePath(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0),
+                          0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(fd);
         return -1;
     }
@@ -95,11 +101,12 @@ std::vector<JournalFolder::LeftBehind> JournalFolder::claimLeftBehind()
             continue;
         const QString lockPath = dir.filePath(owner + lockSuffix);
         if (!isClaimed(lockPath)) {
-            // No lock file at all: its owner is gone too.
-            const bool ownerless = !QFileInfo::exists(lockPath);
-            const int fd = ownerless ? -1 : lockedFile(lockPath, false);
-            if (!ownerless && fd < 0)
-                continue; // its program is running
+            // No lock file at all: its owner ended and kept its journals.
+            // The lock file is made again, so that of two programs started
+            // together only one offers them.
+            const int fd = lockedFile(lockPath, !QFileInfo::exists(lockPath));
+            if (fd < 0)
+                continue; // its program is running, or another one claimed it
             m_claimed.emplace_back(lockPath, fd);
         }
         const QString stem = dir.filePath(base.left(base.size() - QStringLiteral(".base").size()));

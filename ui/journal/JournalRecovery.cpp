@@ -4,8 +4,13 @@
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/StandardError.h"
 #include "ui/document/DocumentSlot.h"
+#include "core/document/DocumentFile.h"
+#include "core/document/TextTree.h"
+#include "core/text/Encoding.h"
 #include "ui/files/FileStamp.h"
+#include "ui/files/MappedFile.h"
 #include "ui/files/PosixFile.h"
+#include "ui/files/TextFileStore.h"
 #include "ui/journal/JournalStamp.h"
 #include "ui/journal/SlotJournal.h"
 
@@ -14,6 +19,8 @@
 #include <QMessageBox>
 
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include <unistd.h>
 
@@ -21,16 +28,55 @@ namespace {
 
 using posixfile::nativePath;
 
-// A file that is missing reads as empty: a base without a log is a journal
-// of no edit yet.
-std::optional<std::string> bytesOf(const QString &path)
+// A base holds at most the longest text a page takes, two bytes a
+// character, and its header; a log of one session's edits a few times
+// that. A bigger file is no journal of ours: set aside unread.
+constexpr std::uint64_t baseSizeLimit = 2ull * std::numeric_limits<int>::max() + 1024 * 1024;
+constexpr std::uint64_t logSizeLimit = 4 * baseSizeLimit;
+
+// A left-behind journal's two files as they can be read.
+struct JournalFiles {
+    enum class State { Read, Gone, NotOurs, TooBig };
+    State state = State::Read;
+    std::optional<MappedFile> base;
+    std::optional<MappedFile> log; // none: no edit was written yet
+};
+
+// A file the user's programs did not write, or cannot read, is left where
+// it is for whoever can: another user's, or root's in a folder root also
+// writes.
+JournalFiles::State mapJournalFile(const QString &path, std::uint64_t sizeLimit, std::optional<MappedFile> &into)
 {
-    posixfile::Read read = posixfile::readRegularFile(path);
-    if (read)
-        return std::string(read->bytes.view());
-    if (read.error().stage == posixfile::ReadFailure::Stage::Open && read.error().error == ENOENT)
-        return std::string();
-    return std::nullopt;
+    nolva::Expected<MappedFile, int> mapped = MappedFile::open(path);
+    if (!mapped)
+        return mapped.error() == ENOENT ? JournalFiles::State::Gone : JournalFiles::State::NotOurs;
+    if (mapped->info().st_uid != ::geteuid())
+        return JournalFiles::State::NotOurs;
+    if (static_cast<std::uint64_t>(mapped->info().st_size) > sizeLimit)
+        return JournalFiles::State::TooBig;
+    into.emplace(std::move(*mapped));
+    return JournalFiles::State::Read;
+}
+
+JournalFiles mapJournal(const JournalWriter::Files &files)
+{
+    JournalFiles journal;
+    journal.state = mapJournalFile(files.base, baseSizeLimit, journal.base);
+    if (journal.state != JournalFiles::State::Read)
+        return journal;
+    const JournalFiles::State log = mapJournalFile(files.log, logSizeLimit, journal.log);
+    if (log != JournalFiles::State::Gone) // a base without a log is a journal of no edit yet
+        journal.state = log;
+    return journal;
+}
+
+// A save or a close that wrote the file and was stopped before its journal
+// went: the file holds what this text writes, so nothing is unsaved.
+bool fileHoldsText(const QString &path, int encodingIndex, const std::u16string &text)
+{
+    const Result<RawFile> file = readRawFile(path);
+    return file && file->bytes.view() ==
+                       nolva::textFileContent(nolva::TextTree::fromText(text), nolva::encodingFromIndex(encodingIndex));
 }
 
 void removeJournal(const JournalWriter::Files &files)
@@ -87,10 +133,16 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
     for (const JournalFolder::LeftBehind &left : folder.claimLeftBehind()) {
         if (pagesTaken.contains(QLatin1Char(left.slot)))
             continue;
-        const std::optional<std::string> base = bytesOf(left.files.base);
-        const std::optional<std::string> log = bytesOf(left.files.log);
-        const nolva::JournalRecovery recovery =
-            base && log ? nolva::recoverJournal(*base, *log) : nolva::JournalRecovery{std::nullopt, nolva::JournalDamage::BadBase};
+        const JournalFiles files = mapJournal(left.files);
+        // Gone: another program took it first.
+        if (files.state == JournalFiles::State::Gone || files.state == JournalFiles::State::NotOurs)
+            continue;
+        // Trailing zeros end a log as a crash leaves it; a hole of them is
+        // not read at all.
+        const nolva::JournalRecovery recovery = files.state == JournalFiles::State::TooBig
+            ? nolva::JournalRecovery{std::nullopt, nolva::JournalDamage::BadBase}
+            : nolva::recoverJournal(files.base->bytes(),
+                                    files.log ? files.log->bytesBeforeTrailingHole() : std::string_view());
         const bool damaged = recovery.damage.has_value();
         if (!recovery.journal || (damaged && recovery.journal->editCount == 0)) {
             const QString aside = moveAside(left.files);
@@ -103,6 +155,10 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             const QString path = QString::fromStdString(journal.header.path);
             const FileStamp stamp = fileStampOf(journal.header.stamp);
             const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
+            if (changed && fileHoldsText(path, journal.header.encodingIndex, journal.text)) {
+                removeJournal(left.files);
+                continue;
+            }
             const Answer answer =
                 userTakesTextBack(parent, journal.header.slot, path, journal.typedAtMs, changed, damaged);
             // The program is ending: this journal and the ones after it

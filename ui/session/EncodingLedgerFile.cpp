@@ -17,6 +17,9 @@
 namespace {
 
 const QString ledgerPrefix = QStringLiteral("closing-");
+// A ledger names the few files one close writes; a bigger file is no
+// ledger of ours and is not read.
+constexpr std::size_t ledgerSizeLimit = 1024 * 1024;
 
 } // namespace
 
@@ -76,8 +79,8 @@ EncodingLedgers EncodingLedgers::load()
     }
     const QStringList names = dir.entryList({ledgerPrefix + u'*'}, QDir::Files);
     for (const QString &name : names) {
-        const posixfile::Read read = posixfile::readRegularFile(*folder + u'/' + name);
-        if (!read)
+        const posixfile::Read read = posixfile::readRegularFile(*folder + u'/' + name, ledgerSizeLimit);
+        if (!read || static_cast<std::size_t>(read->info.st_size) > ledgerSizeLimit)
             continue;
         for (nolva::WrittenEncoding &entry : nolva::parseEncodingLedger(read->bytes))
             ledgers.m_entries.push_back(std::move(entry));

@@ -5,6 +5,7 @@
 #include "ui/document/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/PosixFile.h"
+#include "ui/files/SafeFileWrite.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/session/EncodingLedgerFile.h"
 #include "ui/session/SessionWindow.h"
@@ -83,6 +84,11 @@ Result<> restoreSession(const QString &sessionPath, SessionWindow &window)
         return failure(toQString(nolva::ioErrorMessage(read.error().error)));
 
     const nolva::RestorePlan plan = nolva::planRestore(read->bytes);
+    // A close killed while it wrote leaves new bytes beside the files.
+    removeLeftoverTemporaries(sessionPath);
+    for (const nolva::RestoreStep &step : plan.steps)
+        if (const auto *document = std::get_if<nolva::OpenDocument>(&step))
+            removeLeftoverTemporaries(toQString(document->path));
     // Only a session with documents looks into the state folder.
     const bool opensDocuments = std::any_of(plan.steps.begin(), plan.steps.end(), [](const nolva::RestoreStep &step) {
         return std::holds_alternative<nolva::OpenDocument>(step);

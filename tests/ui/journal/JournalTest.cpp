@@ -1,6 +1,9 @@
 #include "ui/mainwindow/nolvaU.h"
 
 #include "core/session/Journal.h"
+#include "core/text/Encoding.h"
+#include "core/text/TextFile.h"
+#include "ui/journal/JournalFolder.h"
 #include "ModalDriver.h"
 #include "ShownWindow.h"
 #include "TestFiles.h"
@@ -255,6 +258,15 @@ private slots:
         for (const QString &name : leftovers + QStringList{running})
             QVERIFY(writeFile(folder + name, "half"));
 
+        // Beside the documents and the session file: the new bytes of a
+        // write that was killed, and of one going on now.
+        const QStringList besideGone = {QStringLiteral(".doc.txt.nolva-%1-Ab12Cd").arg(ended),
+                                        QStringLiteral(".nolva.dat.nolva-%1-Ab12Cd").arg(ended)};
+        const QStringList besideKept = {QStringLiteral(".doc.txt.nolva-%1-Ab12Cd").arg(::getpid()),
+                                        QStringLiteral(".other.txt.nolva-%1-Ab12Cd").arg(ended)};
+        for (const QString &name : besideGone + besideKept)
+            QVERIFY(writeFile(path(name), "half"));
+
         auto window = windowOnDocument("abc"); // restores, reading the ledgers
         QVERIFY(window);
         window->recoverLeftBehindJournals();
@@ -262,6 +274,10 @@ private slots:
             QVERIFY2(!QFile::exists(folder + name), qPrintable(name));
         QVERIFY(QFile::exists(folder + running));
         QFile::remove(folder + running);
+        for (const QString &name : besideGone)
+            QVERIFY2(!QFile::exists(path(name)), qPrintable(name));
+        for (const QString &name : besideKept)
+            QVERIFY2(QFile::exists(path(name)), qPrintable(name));
     }
 
     void aDamagedLastRecordGivesTheEditsBeforeIt()
@@ -291,6 +307,93 @@ private slots:
         QCOMPARE(second->amem()->text(), QStringLiteral("abcX"));
         // The damaged journal is kept aside for the user.
         QCOMPARE(journalFiles(QStringLiteral("journal-*.log.damaged")).size(), 1);
+    }
+
+    // A save that wrote the file and was stopped before its journal went:
+    // the file holds the journal's text, so there is nothing to ask.
+    void aJournalOfTextTheFileHoldsIsNotOffered()
+    {
+        auto first = windowOnDocument("abc");
+        QVERIFY(first);
+        typeAtEnd(*first, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == u"abcXY", 10000);
+        first.reset();
+        const std::string written = nolva::textFileContent(u"abcXY", nolva::encodingFromIndex(3));
+
+        auto second = windowOnDocument(QByteArray::fromStdString(written));
+        QVERIFY(second);
+        ModalDriver driver({}); // no question
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QCOMPARE(second->amem()->text(), QStringLiteral("abcXY"));
+        QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty());
+    }
+
+    // A program that ended with its journals kept removes its lock file:
+    // of two programs started after it, only one may offer them.
+    void journalsWithoutTheirLockAreClaimedOnce()
+    {
+        QVERIFY(QDir().mkpath(stateFolder()));
+        QVERIFY(writeFile(stateFolder() + QStringLiteral("/journal-1-0000abcd-A.base"), "base"));
+        std::optional<JournalFolder> one = JournalFolder::open();
+        std::optional<JournalFolder> two = JournalFolder::open();
+        QVERIFY(one && two);
+        QCOMPARE(one->claimLeftBehind().size(), std::size_t{1});
+        QCOMPARE(two->claimLeftBehind().size(), std::size_t{0});
+        one->releaseClaimed(); // left unanswered: the next one may ask
+        QCOMPARE(two->claimLeftBehind().size(), std::size_t{1});
+    }
+
+    // State files the system never filled (a hole, as a sparse file or a
+    // power loss leaves) cost no read of their size: a base too big for any
+    // text is set aside unread, and a log of zeros holds no edit.
+    void hugeStateFilesAreNotRead()
+    {
+        QVERIFY(QDir().mkpath(stateFolder()));
+        const QString folder = stateFolder() + u'/';
+        const auto sparse = [](const QString &path, qint64 size) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.resize(size);
+        };
+        QVERIFY(sparse(folder + QStringLiteral("journal-1-0000abcd-A.base"), 8ll << 30));
+        nolva::JournalHeader header;
+        header.slot = 'B';
+        QVERIFY(writeFile(folder + QStringLiteral("journal-2-0000abcd-B.base"),
+                          QByteArray::fromStdString(nolva::journalBaseContent(header, u"text"))));
+        QVERIFY(sparse(folder + QStringLiteral("journal-2-0000abcd-B.log"), 2ll << 30));
+
+        auto window = windowOnDocument("abc");
+        QVERIFY(window);
+        QString told;
+        ModalDriver driver({answerMessage(&told, QMessageBox::Ok)});
+        window->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY2(told.contains(QStringLiteral("journal-1-0000abcd-A.base")), qPrintable(told));
+        QCOMPARE(journalFiles(QStringLiteral("journal-1-0000abcd-A.base.damaged")).size(), 1);
+        QVERIFY(journalFiles(QStringLiteral("journal-2-*")).isEmpty()); // no edit: nothing to offer
+    }
+
+    // A journal the user cannot have written (root's, in a folder root
+    // writes too) is left for its owner: not offered, not set aside.
+    void anotherUsersJournalIsLeftAlone()
+    {
+        QVERIFY(QDir().mkpath(stateFolder()));
+        const QString base = stateFolder() + QStringLiteral("/journal-1-0000abcd-A.base");
+        nolva::JournalHeader header;
+        QVERIFY(writeFile(base, QByteArray::fromStdString(nolva::journalBaseContent(header, u"theirs"))));
+        QVERIFY(writeFile(base.chopped(5) + QStringLiteral(".log"),
+                          QByteArray::fromStdString(nolva::journalEditRecord({0, 0, 0, u"x"}))));
+        const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+        if (::chown(QFile::encodeName(base).constData(), other, other) != 0)
+            QSKIP("needs root to give a file away"); // the suite runs as root
+
+        auto window = windowOnDocument("abc");
+        QVERIFY(window);
+        ModalDriver driver({}); // no question, no error
+        window->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY(QFile::exists(base));
+        QVERIFY(journalFiles(QStringLiteral("*.damaged")).isEmpty());
     }
 
     void fullDiskDuringJournalingLosesNothing()
