@@ -307,7 +307,6 @@ void merge(Child &left, Child &right)
 {
     Node &into = own(left);
     Node &from = own(right); // its children move
-
     if (into.leaf) {
         if (!into.rows.empty() || !from.rows.empty()) {
             giveRowsToEveryBreak(into);

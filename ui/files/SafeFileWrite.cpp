@@ -309,10 +309,12 @@ void removeLeftoverTemporaries(const QString &path)
     const QByteArray target = posixfile::nativePath(path);
     const QByteArray prefix = temporaryPrefixFor(target);
     const QByteArray folder = folderOf(target);
-    const QStringList names = QDir(QFile::decodeName(folder)).entryList({QFile::decodeName(prefix) + u'*'},
-                                                                        QDir::Files | QDir::Hidden | QDir::System);
+    // Compared by hand: a name may hold what a filter takes for a wildcard.
+    const QStringList names = QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         // <prefix><pid>-XXXXXX of a program that is gone, and the user's own.
+        if (!QFile::encodeName(name).startsWith(prefix))
+            continue;
         const QByteArray rest = QFile::encodeName(name).mid(prefix.size());
         const qsizetype dash = rest.indexOf('-');
         bool isNumber = false;

@@ -1,12 +1,12 @@
 #include "ui/journal/JournalRecovery.h"
 
+#include "core/document/DocumentFile.h"
+#include "core/document/TextTree.h"
+#include "core/text/Encoding.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/StandardError.h"
 #include "ui/document/DocumentSlot.h"
-#include "core/document/DocumentFile.h"
-#include "core/document/TextTree.h"
-#include "core/text/Encoding.h"
 #include "ui/files/FileStamp.h"
 #include "ui/files/MappedFile.h"
 #include "ui/files/PosixFile.h"
@@ -134,7 +134,7 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
         if (pagesTaken.contains(QLatin1Char(left.slot)))
             continue;
         const JournalFiles files = mapJournal(left.files);
-        // Gone: another program took it first.
+        // Gone (another program took it first), or not the user's.
         if (files.state == JournalFiles::State::Gone || files.state == JournalFiles::State::NotOurs)
             continue;
         // Trailing zeros end a log as a crash leaves it; a hole of them is
@@ -155,7 +155,7 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             const QString path = QString::fromStdString(journal.header.path);
             const FileStamp stamp = fileStampOf(journal.header.stamp);
             const bool changed = !path.isEmpty() && fileChangedSince(path, stamp);
-            if (changed && fileHoldsText(path, journal.header.encodingIndex, journal.text)) {
+            if (changed && !damaged && fileHoldsText(path, journal.header.encodingIndex, journal.text)) {
                 removeJournal(left.files);
                 continue;
             }
