@@ -87,8 +87,9 @@ private slots:
         QCOMPARE(w.font().pixelSize(), 20);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("a01fnamL"))->font().pixelSize(), 18);
 
-        // Kept as a picture of the start state, for a person to look at.
-        w.grab().save(QStringLiteral("main-window.png"));
+        // Kept as a picture of the start state, for a person to look at,
+        // beside the test in the build folder.
+        w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/main-window.png"));
     }
 
     void tabOrderRunsAlongTheToolbar()
