@@ -373,27 +373,50 @@ private slots:
         QVERIFY(journalFiles(QStringLiteral("journal-2-*")).isEmpty()); // no edit: nothing to offer
     }
 
-    // A journal the user cannot have written (root's, in a folder root
-    // writes too) is left for its owner: not offered, not set aside.
+    // A journal the user did not write (root's, left in the user's folder
+    // by a program root ran there) is left for its owner: not offered, not
+    // set aside. Prepared by root, checked by the user nobody.
     void anotherUsersJournalIsLeftAlone()
     {
-        QVERIFY(QDir().mkpath(stateFolder()));
-        const QString base = stateFolder() + QStringLiteral("/journal-1-0000abcd-A.base");
-        nolva::JournalHeader header;
-        QVERIFY(writeFile(base, QByteArray::fromStdString(nolva::journalBaseContent(header, u"theirs"))));
-        QVERIFY(writeFile(base.chopped(5) + QStringLiteral(".log"),
-                          QByteArray::fromStdString(nolva::journalEditRecord({0, 0, 0, u"x"}))));
-        const uid_t other = ::geteuid() == 0 ? 65534 : 0;
-        if (::chown(QFile::encodeName(base).constData(), other, other) != 0)
-            QSKIP("needs root to give a file away"); // the suite runs as root
+        const QString journalName = QStringLiteral("journal-1-0000abcd-A.base");
+        if (runsAsRoot()) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            const QString state = dir.filePath(QStringLiteral("state"));
+            const QString folder = state + QStringLiteral("/nolva");
+            QVERIFY(QDir().mkpath(folder) && giveToNobody(state) && giveToNobody(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+            // Readable by all: only its owner tells that it is not the user's.
+            const QString base = folder + u'/' + journalName;
+            nolva::JournalHeader header;
+            QVERIFY(writeFile(base, QByteArray::fromStdString(nolva::journalBaseContent(header, u"theirs"))));
+            QVERIFY(writeFile(base.chopped(5) + QStringLiteral(".log"),
+                              QByteArray::fromStdString(nolva::journalEditRecord({0, 0, 0, u"x"}))));
+            QVERIFY(::chmod(QFile::encodeName(base).constData(), 0644) == 0);
+            QVERIFY(::chmod(QFile::encodeName(base.chopped(5) + QStringLiteral(".log")).constData(), 0644) == 0);
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("NOLVA_TEST_FOLDER"), state);
+            QVERIFY(passesAsNobody(environment));
+            QVERIFY(QFile::exists(base));
+            QVERIFY(QDir(folder).entryList({QStringLiteral("*.damaged")}, QDir::Files).isEmpty());
+            return;
+        }
+        const QString state = qEnvironmentVariable("NOLVA_TEST_FOLDER");
+        if (state.isEmpty())
+            QSKIP("run by the root run of this test, which prepares the folder");
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+        auto restoreHome = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
 
         auto window = windowOnDocument("abc");
         QVERIFY(window);
         ModalDriver driver({}); // no question, no error
         window->recoverLeftBehindJournals();
         QVERIFY(driver.finished());
-        QVERIFY(QFile::exists(base));
-        QVERIFY(journalFiles(QStringLiteral("*.damaged")).isEmpty());
+        QCOMPARE(window->amem()->text(), QStringLiteral("abc"));
+        QCOMPARE(journalFiles(journalName).size(), 1);
+        window->close();
     }
 
     void fullDiskDuringJournalingLosesNothing()
