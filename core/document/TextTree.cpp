@@ -90,9 +90,7 @@ Node &own(Child &child)
         copy->text.assign(child.node->text); // from the leaves' memory, as every leaf
         copy->breaks = child.node->breaks;
         copy->rows = child.node->rows;
-        copy->children.reserve(child.node->children.size());
-        for (const Child &grandChild : child.node->children)
-            copy->children.push_back(grandChild);
+        copy->children = child.node->children;
         child.node = std::move(copy);
     } else {
         // Whatever a snapshot that let go of it last read is read by now.

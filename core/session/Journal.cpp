@@ -61,6 +61,10 @@ void addChecksum(std::string &content, std::size_t from)
 
 void decodeUtf16Le(std::string_view bytes, char16_t *out)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, bytes.data(), bytes.size() & ~std::size_t{1}); // the bytes as they are kept
+        return;
+    }
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         *out++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                        static_cast<unsigned char>(bytes[i + 1]) << 8);

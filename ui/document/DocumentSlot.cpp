@@ -31,6 +31,13 @@ Result<> takeFileText(DocumentSlot &slot, const QString &path, nolva::TextTree t
     return {};
 }
 
+// A file read only up to the size it had at open. The text is there to
+// work with; the note must not stop the typing.
+void tellFileGrew(const DocumentSlot &slot, const QString &path, std::size_t bytesRead)
+{
+    showPassingError(slot.editor->widget(), grewWhileReadMessage(path, bytesRead));
+}
+
 } // namespace
 
 bool DocumentSlot::hasFile() const
@@ -45,15 +52,11 @@ Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
         return failure(file.error());
     Result<> taken = takeFileText(*this, path, std::move(file->text), file->stamp, encoding);
     if (taken && file->grewPast)
-        tellFileGrew(path, *file->grewPast);
+        tellFileGrew(*this, path, *file->grewPast);
     return taken;
 }
 
-void DocumentSlot::tellFileGrew(const QString &path, std::size_t bytesRead) const
-{
-    // The text is there to work with; the note must not stop the typing.
-    showPassingError(editor->widget(), grewWhileReadMessage(path, bytesRead));
-}
+
 
 Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file, nolva::Encoding encoding)
 {
@@ -67,7 +70,7 @@ Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file
         return failure(invalidTextMessage());
     Result<> taken = takeFileText(*this, path, std::move(*text), file->stamp, encoding);
     if (taken && file->grewPast)
-        tellFileGrew(path, *file->grewPast);
+        tellFileGrew(*this, path, *file->grewPast);
     return taken;
 }
 

@@ -40,8 +40,6 @@ struct DocumentSlot {
     Result<> loadFile(const QString &path, nolva::Encoding encoding);
     // The same for a file whose bytes are already read, or could not be.
     Result<> loadFile(const QString &path, const Result<struct RawFile> &file, nolva::Encoding encoding);
-    // A file read only up to the size it had at open: the user is told.
-    void tellFileGrew(const QString &path, std::size_t bytesRead) const;
 
     // After a read or a write: label and file name name the file.
     void bindToFile(const QString &path);

@@ -10,17 +10,25 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-nolva::Expected<MappedFile, int> MappedFile::open(const QString &path)
+nolva::Expected<MappedFile, int> MappedFile::open(const QString &path, std::uint64_t largest)
 {
     const int fd = ::open(posixfile::nativePath(path).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return nolva::Unexpected(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    int refused = 0;
+    if (::fstat(fd, &info) != 0)
+        refused = errno;
+    else if (!S_ISREG(info.st_mode))
+        refused = EINVAL;
+    else if (info.st_uid != ::geteuid())
+        refused = EPERM;
+    else if (static_cast<std::uint64_t>(info.st_size) > largest)
+        refused = EFBIG;
+    if (refused != 0) {
         ::close(fd);
-        return nolva::Unexpected(error);
+        return nolva::Unexpected(refused);
     }
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0)

@@ -4,18 +4,21 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string_view>
 
 #include <sys/stat.h>
 
 // A regular file of the state folder mapped for reading: a big journal
 // costs no copy, and a stretch the system never wrote (a hole, read as
-// zeros) costs no memory. Never through a link.
+// zeros) costs no memory. Never through a link, and only a file of the
+// user's own.
 class MappedFile
 {
 public:
-    // The errno of the failure; ENOENT for a missing file.
-    static nolva::Expected<MappedFile, int> open(const QString &path);
+    // The errno of the failure: ENOENT for a missing file, EPERM for one
+    // of another user's, EFBIG for one over `largest` bytes (not mapped).
+    static nolva::Expected<MappedFile, int> open(const QString &path, std::uint64_t largest);
     MappedFile(MappedFile &&other) noexcept;
     MappedFile &operator=(MappedFile &&) = delete;
     ~MappedFile();

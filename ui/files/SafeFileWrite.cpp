@@ -250,27 +250,28 @@ int writePrivateFile(const QString &path, const std::function<void(const PutByte
     if (!fd.valid())
         return errno;
     auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
-    // Small pieces gathered into writes of a few hundred KiB.
+    // Small pieces gathered into writes of a few hundred KiB; big ones
+    // written as they come.
+    constexpr std::size_t gatherBytes = 256 * 1024;
     std::string gathered;
     off_t written = 0;
     int error = 0;
-    const auto writeGathered = [&] {
-        if (error == 0 && !posixfile::writeAll(fd.get(), gathered, written))
+    const auto write = [&](std::string_view bytes) {
+        if (error == 0 && !posixfile::writeAll(fd.get(), bytes, written))
             error = errno;
-        written += static_cast<off_t>(gathered.size());
-        gathered.clear();
+        written += static_cast<off_t>(bytes.size());
     };
     source([&](std::string_view piece) {
-        if (gathered.size() + piece.size() > 256 * 1024)
-            writeGathered();
-        if (piece.size() > 256 * 1024) {
-            gathered = piece;
-            writeGathered();
-        } else {
-            gathered += piece;
+        if (gathered.size() + piece.size() > gatherBytes) {
+            write(gathered);
+            gathered.clear();
         }
+        if (piece.size() > gatherBytes)
+            write(piece);
+        else
+            gathered += piece;
     });
-    writeGathered();
+    write(gathered);
     if (error != 0)
         return error;
     if (::fsync(fd.get()) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
@@ -310,7 +311,8 @@ void removeLeftoverTemporaries(const QString &path)
     const QByteArray prefix = temporaryPrefixFor(target);
     const QByteArray folder = folderOf(target);
     // Compared by hand: a name may hold what a filter takes for a wildcard.
-    const QStringList names = QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QString &name : names) {
         // <prefix><pid>-XXXXXX of a program that is gone, and the user's own.
         if (!QFile::encodeName(name).startsWith(prefix))

@@ -1,8 +1,7 @@
 #include "ui/journal/JournalRecovery.h"
 
-#include "core/document/DocumentFile.h"
-#include "core/document/TextTree.h"
 #include "core/text/Encoding.h"
+#include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/StandardError.h"
@@ -47,15 +46,14 @@ struct JournalFiles {
 // writes.
 JournalFiles::State mapJournalFile(const QString &path, std::uint64_t sizeLimit, std::optional<MappedFile> &into)
 {
-    nolva::Expected<MappedFile, int> mapped = MappedFile::open(path);
-    if (!mapped)
-        return mapped.error() == ENOENT ? JournalFiles::State::Gone : JournalFiles::State::NotOurs;
-    if (mapped->info().st_uid != ::geteuid())
-        return JournalFiles::State::NotOurs;
-    if (static_cast<std::uint64_t>(mapped->info().st_size) > sizeLimit)
-        return JournalFiles::State::TooBig;
-    into.emplace(std::move(*mapped));
-    return JournalFiles::State::Read;
+    nolva::Expected<MappedFile, int> mapped = MappedFile::open(path, sizeLimit);
+    if (mapped) {
+        into.emplace(std::move(*mapped));
+        return JournalFiles::State::Read;
+    }
+    if (mapped.error() == ENOENT)
+        return JournalFiles::State::Gone;
+    return mapped.error() == EFBIG ? JournalFiles::State::TooBig : JournalFiles::State::NotOurs;
 }
 
 JournalFiles mapJournal(const JournalWriter::Files &files)
@@ -75,8 +73,7 @@ JournalFiles mapJournal(const JournalWriter::Files &files)
 bool fileHoldsText(const QString &path, int encodingIndex, const std::u16string &text)
 {
     const Result<RawFile> file = readRawFile(path);
-    return file && file->bytes.view() ==
-                       nolva::textFileContent(nolva::TextTree::fromText(text), nolva::encodingFromIndex(encodingIndex));
+    return file && file->bytes.view() == nolva::textFileContent(text, nolva::encodingFromIndex(encodingIndex));
 }
 
 void removeJournal(const JournalWriter::Files &files)
