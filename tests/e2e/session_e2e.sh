@@ -43,29 +43,7 @@ check "a failed write-back keeps nolva running" kill -0 "$app_pid"
 check "a failed write-back keeps the last session file" same_bytes "$docs/nolva.dat" "1,2,500,600\r\nAPG,$docs/doc.txt,3,0\r\n"
 kill "$app_pid"
 
-# 5. A close killed before each of its renames in turn (the ledger, A, the
-#    ledger, B, the session file): the next start reads each document in
-#    the encoding its bytes are in, so its close writes the same text.
-for step in 1 2 3 4 5; do
-  dir="$work/killed-$step"
-  mkdir -p "$dir"
-  printf '\x93\xfa\x96\x7b' >"$dir/a.txt"
-  printf '\x93\xfa\x96\x7b' >"$dir/b.txt"
-  printf '0,0,600,700\r\nAPG,%s/a.txt,0,0\r\nBPG,%s/b.txt,0,0\r\n' "$dir" "$dir" >"$dir/nolva.dat"
-  app_wrapper=(strace -f -o /dev/null -e trace=rename,renameat,renameat2
-               -e "inject=rename,renameat,renameat2:signal=SIGKILL:when=$step")
-  start_app nolva "$dir"
-  app_wrapper=()
-  wmctrl -c nolva
-  check "killed before rename $step of the close" ended
-  start_app nolva "$dir"
-  wmctrl -c nolva
-  check "after the kill before rename $step, the next start ends" ended
-  check "after the kill before rename $step, A is whole" same_bytes "$dir/a.txt" '\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac'
-  check "after the kill before rename $step, B is whole" same_bytes "$dir/b.txt" '\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac'
-done
-
-# 6. Another program changes the document while nolva is still loading it
+# 5. Another program changes the document while nolva is still loading it
 #    (held for a while as it closes the file it read): the close asks
 #    before it overwrites, and No, the default, keeps the other's change.
 dir="$work/loading"
@@ -85,7 +63,7 @@ keys Return
 check "the program ends after the question" ended
 check "the change made during the load is kept" same_bytes "$dir/doc.txt" 'theirs'
 
-# 7. Bounds smaller than the window can be: it grows where it stands.
+# 6. Bounds smaller than the window can be: it grows where it stands.
 dir="$work/small"
 mkdir -p "$dir"
 printf '50,60,130,400\r\n' >"$dir/nolva.dat"

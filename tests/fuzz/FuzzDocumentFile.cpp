@@ -6,6 +6,7 @@
 #include "core/document/TextFileReader.h"
 #include "core/text/TextFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,8 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Repeating the bytes gives texts of several leaves and pieces.
     const std::size_t pieceBytes = 1 + std::size_t{data[1]} * std::size_t{data[1]} * 3;
     std::string bytes(reinterpret_cast<const char *>(data + 2), size - 2);
-    for (unsigned k = 0; k < (data[0] >> 2) % 8; ++k)
-        bytes += bytes.substr(0, 70000);
+    // Repeated to a length the input chooses, up to 250 KB, most of them
+    // short: texts of many 4096-unit leaves, cut across 64 KiB read pieces.
+    const auto scale = static_cast<std::size_t>(data[0] >> 2);
+    const std::size_t length = scale * scale * scale;
+    if (!bytes.empty())
+        while (bytes.size() < length)
+            bytes += bytes.substr(0, length - bytes.size());
+
+    // Pieces as small as a byte, but no more than a few thousand of them.
+    const std::size_t readBytes = std::max(pieceBytes, bytes.size() / 2048);
 
     std::u16string expected;
     const bool read = nolva::decodeTextFile(bytes, encoding, expected).has_value();
@@ -27,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (tree.has_value() != read)
         std::abort();
     nolva::TextFileReader reader(encoding);
-    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
-        reader.read(std::string_view(bytes).substr(at, pieceBytes));
+    for (std::size_t at = 0; at < bytes.size(); at += readBytes)
+        reader.read(std::string_view(bytes).substr(at, readBytes));
     const auto pieceTree = reader.finish();
     if (pieceTree.has_value() != read || (read && pieceTree->text() != expected))
         std::abort();

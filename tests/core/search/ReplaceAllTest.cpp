@@ -1,5 +1,8 @@
 #include "core/search/ReplaceAll.h"
 
+#include "core/document/DocumentSearch.h"
+#include "core/document/TextDocument.h"
+
 #include <gtest/gtest.h>
 
 using namespace nolva;
@@ -15,9 +18,15 @@ struct ReplaceCase {
 
 class ReplaceAllCases : public testing::TestWithParam<ReplaceCase> {};
 
+// The document's Replace All, which the program runs, and the flat one,
+// which the fuzzers hold it to.
 TEST_P(ReplaceAllCases, ReplacesInOnePass)
 {
     const ReplaceCase &c = GetParam();
+    TextDocument document;
+    document.load(TextTree::fromText(c.text));
+    EXPECT_EQ(replaceAll(document, c.find, c.replacement, c.matchCase), c.result.has_value());
+    EXPECT_EQ(document.text().text(), c.result.value_or(c.text));
     EXPECT_EQ(replaceAll(c.text, c.find, c.replacement, c.matchCase), c.result);
 }
 

@@ -304,6 +304,55 @@ private slots:
         QCOMPARE(m_editor->text(), longLine + QStringLiteral("\r\nend"));
     }
 
+    // With word wrap the line questions count display rows. Whatever the
+    // font makes of them, the rows must cut each line into its pieces in
+    // order, lose no character, start every line on a row of its own and
+    // map each position to the row that holds it.
+    void wrappedRowsAnswerTheLineQuestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short lines") << QStringLiteral("ab\r\ncd\r\n\r\nef") << false;
+        QTest::newRow("a long line between short ones")
+            << QStringLiteral("top\r\n") + QString(700, u'w') + QStringLiteral("\r\nbottom") << true;
+        QTest::newRow("words") << QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(30) << true;
+        QTest::newRow("Japanese") << QStringLiteral("日本語の文章です。").repeated(60) + QStringLiteral("\r\n終") << true;
+        QTest::newRow("a line longer than a piece, then a break")
+            << QString(20000, u'x') + QStringLiteral("\r\n") << true;
+    }
+    void wrappedRowsAnswerTheLineQuestions()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        QVERIFY(m_editor->loadText(text));
+        m_editor->setWordWrap(true);
+        const int rows = m_editor->displayLineCount();
+        const int lines = int(text.count(QStringLiteral("\r\n"))) + 1;
+        QCOMPARE(rows > lines, wraps);
+        QCOMPARE(m_editor->lineCount(), text.endsWith(QStringLiteral("\r\n")) ? rows - 1 : rows);
+        QCOMPARE(m_editor->lineIndex(0), 0);
+        int rowsStartingALine = 0;
+        for (int row = 0; row < rows; ++row) {
+            const int start = m_editor->lineIndex(row);
+            const int next = row + 1 < rows ? m_editor->lineIndex(row + 1) : int(text.size());
+            QVERIFY(next > start || row + 1 == rows);
+            // A row holds its piece up to the next row or up to its line's
+            // break, which belongs to the line's last row.
+            const int lineEnd = int(text.indexOf(QStringLiteral("\r\n"), start));
+            const bool lastOfLine = lineEnd >= 0 && lineEnd < next;
+            const int pieceEnd = lastOfLine ? lineEnd : next;
+            QCOMPARE(m_editor->line(row), text.mid(start, std::min(pieceEnd - start, 4096)));
+            QCOMPARE(m_editor->lineFromChar(start), row);
+            if (pieceEnd > start)
+                QCOMPARE(m_editor->lineFromChar(pieceEnd - 1), row);
+            if (lastOfLine)
+                QCOMPARE(m_editor->lineFromChar(lineEnd), row);
+            if (start == 0 || text.mid(start - 2, 2) == QStringLiteral("\r\n"))
+                ++rowsStartingALine;
+        }
+        QCOMPARE(rowsStartingALine, lines); // every line starts a row of its own
+    }
+
     void positionsInALargeDocument()
     {
         QString text;
