@@ -154,7 +154,7 @@ std::vector<TextChange> TextDocument::apply(const std::vector<Edit> &edits)
 {
     // An edit in the tree costs about a leaf's copy; past one edit per leaf
     // of text, building the text anew in one pass is cheaper.
-    if (edits.size() > 1 && edits.size() * TextTree::maxLeaf > m_text.length())
+    if (edits.size() > 1 && edits.size() * TextTree::maxLeaf() > m_text.length())
         return rebuildWith(edits);
     std::vector<TextChange> changes;
     changes.reserve(edits.size());

@@ -9,14 +9,23 @@
 
 namespace nolva {
 
-// Leaves keep their break offsets in 16 bits: maxLeaf must stay below 2^16.
-static_assert(TextTree::maxLeaf < 0x10000);
-
 namespace {
 
 std::pmr::memory_resource *leafMemory = std::pmr::new_delete_resource();
+TextTree::NodeSizes nodeSizes;
 
 } // namespace
+
+void TextTree::setNodeSizes(NodeSizes sizes)
+{
+    assert(sizes.leaf >= 2 && sizes.leaf < 0x10000 && sizes.children >= 2);
+    nodeSizes = sizes;
+}
+
+std::size_t TextTree::maxLeaf()
+{
+    return nodeSizes.leaf;
+}
 
 void TextTree::setLeafMemory(std::pmr::memory_resource *memory)
 {
@@ -40,12 +49,21 @@ namespace {
 using Node = TextTree::Node;
 using Child = TextTree::Child;
 
-// Wide enough that a 100 MB text is four levels deep, narrow enough that
-// a parent's array of sums stays within a few cache lines.
-constexpr std::size_t maxChildren = 16;
+std::size_t maxChildren()
+{
+    return nodeSizes.children;
+}
+
 // A leaf or a parent this far below its maximum merges with a neighbour.
-constexpr std::size_t smallLeaf = TextTree::maxLeaf / 4;
-constexpr std::size_t fewChildren = maxChildren / 4;
+std::size_t smallLeaf()
+{
+    return nodeSizes.leaf / 4;
+}
+
+std::size_t fewChildren()
+{
+    return nodeSizes.children / 4;
+}
 
 std::uint32_t rowsAt(const Node &leaf, std::size_t index)
 {
@@ -153,7 +171,7 @@ void appendBreaks(std::u16string_view text, std::size_t offset, std::vector<std:
 // text) is null where every line has 1 row.
 std::vector<Child> leavesOf(std::u16string_view text, const std::vector<std::uint32_t> *rows)
 {
-    const std::size_t count = std::max<std::size_t>(1, (text.size() + TextTree::maxLeaf - 1) / TextTree::maxLeaf);
+    const std::size_t count = std::max<std::size_t>(1, (text.size() + TextTree::maxLeaf() - 1) / TextTree::maxLeaf());
     std::vector<Child> leaves;
     leaves.reserve(count);
     std::size_t done = 0, breaksDone = 0;
@@ -179,7 +197,7 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
     const auto firstMoved = std::lower_bound(leaf.breaks.begin(), leaf.breaks.end(), offset);
     const auto before = static_cast<std::size_t>(firstMoved - leaf.breaks.begin());
     std::vector<std::uint16_t> added;
-    if (leaf.text.size() + text.size() <= TextTree::maxLeaf) {
+    if (leaf.text.size() + text.size() <= TextTree::maxLeaf()) {
         appendBreaks(text, offset, added);
         for (auto moved = firstMoved; moved != leaf.breaks.end(); ++moved)
             *moved = static_cast<std::uint16_t>(*moved + text.size());
@@ -235,7 +253,7 @@ Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
     }
     leaf.breaks.erase(first, last);
     leaf.text.erase(offset, length);
-    removed.small = leaf.text.size() < smallLeaf;
+    removed.small = leaf.text.size() < smallLeaf();
     return removed;
 }
 
@@ -244,7 +262,7 @@ Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
 std::vector<Child> splitChildren(Node &parent)
 {
     const std::size_t total = parent.children.size();
-    const std::size_t groups = (total + maxChildren - 1) / maxChildren;
+    const std::size_t groups = (total + maxChildren() - 1) / maxChildren();
     std::vector<Child> siblings;
     std::vector<Child> all = std::move(parent.children);
     std::size_t done = 0;
@@ -280,7 +298,7 @@ std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string
         std::vector<Child> added = insertInto(node.children[i], place.offset, text, textBreaks);
         node.children.insert(node.children.begin() + static_cast<std::ptrdiff_t>(i + 1),
                              std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-        if (node.children.size() > maxChildren)
+        if (node.children.size() > maxChildren())
             siblings = splitChildren(node);
     }
     if (!siblings.empty()) {
@@ -296,9 +314,9 @@ std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string
 bool shouldMerge(const Child &left, const Child &right)
 {
     if (left.node->leaf)
-        return left.length + right.length <= TextTree::maxLeaf && std::min(left.length, right.length) < smallLeaf;
+        return left.length + right.length <= TextTree::maxLeaf() && std::min(left.length, right.length) < smallLeaf();
     const std::size_t a = left.node->children.size(), b = right.node->children.size();
-    return a + b <= maxChildren && std::min(a, b) < fewChildren;
+    return a + b <= maxChildren() && std::min(a, b) < fewChildren();
 }
 
 void merge(Child &left, Child &right)
@@ -370,7 +388,7 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
         // and no need to look at the neighbours.
         if (mayMerge || node.children.size() < childrenBefore)
             mergeSmallChildren(node, first);
-        removed.small = node.children.size() < childrenBefore && node.children.size() < fewChildren;
+        removed.small = node.children.size() < childrenBefore && node.children.size() < fewChildren();
     }
     child.length -= removed.length;
     child.breaks -= removed.breaks;
@@ -437,6 +455,47 @@ std::pair<const Node *, std::uint64_t> walkDown(const Child &root, std::uint64_t
         node = node->children[i].node.get();
     }
     return {node, index};
+}
+
+// The first rule broken under `child`, or nothing; `depth` is set to how
+// far below it its leaves are.
+std::string faultUnder(const Child &child, bool isRoot, std::size_t &depth)
+{
+    const Node &node = *child.node;
+    Child counted;
+    counted.node = child.node;
+    summarise(counted);
+    if (counted.length != child.length || counted.breaks != child.breaks || counted.rows != child.rows)
+        return "a parent's sums differ from its child's";
+    if (node.leaf) {
+        depth = 0;
+        std::vector<std::uint16_t> breaks;
+        appendBreaks(node.text, 0, breaks);
+        if (node.text.size() > TextTree::maxLeaf())
+            return "a leaf longer than a leaf may be";
+        if (node.text.empty() && !isRoot)
+            return "an empty leaf";
+        if (breaks != node.breaks)
+            return "a leaf's breaks are not where its LFs are";
+        if (!node.rows.empty() && node.rows.size() != node.breaks.size())
+            return "a leaf's rows do not match its breaks";
+        return {};
+    }
+    if (node.children.empty() || node.children.size() > maxChildren())
+        return "a parent with no children or too many";
+    if (isRoot && node.children.size() == 1)
+        return "a root with one child";
+    std::size_t leafDepth = 0;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        std::size_t below = 0;
+        if (std::string fault = faultUnder(node.children[i], false, below); !fault.empty())
+            return fault;
+        if (i > 0 && below != leafDepth)
+            return "leaves at different depths";
+        leafDepth = below;
+    }
+    depth = leafDepth + 1;
+    return {};
 }
 
 std::uint64_t breaksOf(const Child &child)
@@ -574,7 +633,7 @@ void TextTree::insert(std::size_t position, std::u16string_view text)
         root->children.push_back(std::move(m_root));
         root->children.insert(root->children.end(), std::make_move_iterator(siblings.begin()),
                               std::make_move_iterator(siblings.end()));
-        siblings = root->children.size() > maxChildren ? splitChildren(*root) : std::vector<Child>{};
+        siblings = root->children.size() > maxChildren() ? splitChildren(*root) : std::vector<Child>{};
         m_root = childOf(std::move(root));
     }
 }
@@ -592,7 +651,9 @@ void TextTree::erase(std::size_t position, std::size_t length)
     }
     eraseFrom(m_root, position, length);
     while (!m_root.node->leaf && m_root.node->children.size() == 1) {
-        Child only = std::move(m_root.node->children.front());
+        // Copied, not moved: below the root the erase made its own, a
+        // snapshot may share the node.
+        Child only = m_root.node->children.front();
         m_root = std::move(only);
     }
 }
@@ -648,6 +709,12 @@ std::size_t TextTree::lineAtRow(std::uint64_t row) const
     }
 }
 
+std::string TextTree::checkInvariants() const
+{
+    std::size_t depth = 0;
+    return faultUnder(m_root, true, depth);
+}
+
 TextTree TextTree::snapshot() const
 {
     TextTree copy;
@@ -669,14 +736,14 @@ void TextTree::Builder::append(std::u16string_view text)
     while (!text.empty()) {
         if (!m_levels->leaf) {
             m_levels->leaf = std::make_shared<Node>();
-            m_levels->leaf->text.reserve(maxLeaf);
+            m_levels->leaf->text.reserve(TextTree::maxLeaf());
         }
         Node &leaf = *m_levels->leaf;
-        const std::size_t taken = std::min(text.size(), maxLeaf - leaf.text.size());
+        const std::size_t taken = std::min(text.size(), TextTree::maxLeaf() - leaf.text.size());
         appendBreaks(text.substr(0, taken), leaf.text.size(), leaf.breaks);
         leaf.text.append(text.substr(0, taken));
         text.remove_prefix(taken);
-        if (leaf.text.size() == maxLeaf)
+        if (leaf.text.size() == TextTree::maxLeaf())
             m_levels->leaves.push_back(childOf(std::move(m_levels->leaf)));
     }
 }
@@ -693,11 +760,11 @@ TextTree TextTree::Builder::finish()
         return tree;
     while (level.size() > 1) {
         std::vector<Child> parents;
-        parents.reserve(level.size() / maxChildren + 1);
-        for (std::size_t i = 0; i < level.size(); i += maxChildren) {
+        parents.reserve(level.size() / maxChildren() + 1);
+        for (std::size_t i = 0; i < level.size(); i += maxChildren()) {
             auto parent = std::make_shared<Node>();
             parent->leaf = false;
-            const std::size_t end = std::min(level.size(), i + maxChildren);
+            const std::size_t end = std::min(level.size(), i + maxChildren());
             parent->children.assign(std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(i)),
                                     std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(end)));
             parents.push_back(childOf(std::move(parent)));

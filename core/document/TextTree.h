@@ -11,7 +11,7 @@
 
 namespace nolva {
 
-// A document's text: UTF-16 code units in chunks of at most maxLeaf, the
+// A document's text: UTF-16 code units in chunks of at most maxLeaf(), the
 // leaves of a B+ tree. Every parent keeps, for each child, its length, its
 // line breaks and the sum of its lines' rows, so a position, a line and a
 // row are each found in a walk from the root: logarithmic in the text.
@@ -27,7 +27,17 @@ namespace nolva {
 class TextTree
 {
 public:
-    static constexpr std::size_t maxLeaf = 4096;
+    // How long a leaf and how many children a parent may grow. The program
+    // keeps the defaults; tests set small ones, before any tree is made, so
+    // that a little text makes a deep tree.
+    struct NodeSizes {
+        std::size_t leaf = 4096; // below 2^16: leaves keep break offsets in 16 bits
+        // Wide enough that a 100 MB text is four levels deep, narrow enough
+        // that a parent's array of sums stays within a few cache lines.
+        std::size_t children = 16;
+    };
+    static void setNodeSizes(NodeSizes sizes);
+    static std::size_t maxLeaf();
 
     TextTree();
     ~TextTree();
@@ -69,6 +79,11 @@ public:
     std::uint64_t totalRows() const;
     // The line whose rows hold `row`; the last line for a row past them all.
     std::size_t lineAtRow(std::uint64_t row) const;
+
+    // What every change must keep: each parent's sums, node sizes, leaves
+    // all at one depth, every LF where its leaf says. Empty when all hold,
+    // else the first that does not; it visits every node.
+    std::string checkInvariants() const;
 
     // Builds a tree from text handed over in pieces, in one pass: full
     // leaves, then the levels above them.

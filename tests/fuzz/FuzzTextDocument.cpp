@@ -1,6 +1,8 @@
 // The document against a plain string: random edits, typing, undo, redo,
 // loads, Replace All, line and row queries and searches, and after each
-// step the same text, the same lines and the same answers.
+// step the same text, the same lines and the same answers, and a sound
+// tree. The input's first byte chooses tiny leaves and parents, so that a
+// text of a few hundred units is a tree several levels deep.
 
 #include "core/document/DocumentSearch.h"
 #include "core/document/TextDocument.h"
@@ -8,6 +10,7 @@
 #include "core/search/ReplaceAll.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -42,7 +45,7 @@ public:
                                                      u"\U0001F600", u"\xD83D", u"\u2029", u"ab", u"\r\n\r\n"};
         const unsigned count = byte();
         if (count >= 250)
-            return std::u16string(upTo(40000), u"xa\n"[count % 3]);
+            return std::u16string(upTo(600), u"xa\n"[count % 3]);
         std::u16string result;
         for (unsigned i = 0; i < count % 8; ++i)
             result += pieces[byte() % std::size(pieces)];
@@ -135,22 +138,33 @@ void checkSearch(const nolva::TextTree &tree, const std::u16string &text, Input 
     }
 }
 
+void checkTree(const nolva::TextTree &tree)
+{
+    check(tree.checkInvariants().empty());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Input input(data, size);
+    // No tree outlives an input, so each may choose its own node sizes.
+    static constexpr std::array<nolva::TextTree::NodeSizes, 4> shapes{{{4, 2}, {5, 3}, {8, 4}, {64, 16}}};
+    nolva::TextTree::setNodeSizes(shapes[input.byte() % shapes.size()]);
     nolva::TextDocument document;
     Model model;
+    // A snapshot keeps the text it was taken of, whatever the document does.
+    nolva::TextTree snapshot;
+    std::u16string snapshotText;
     for (int step = 0; step < 64 && !input.empty(); ++step) {
-        const unsigned op = input.byte() % 10;
+        const unsigned op = input.byte() % 11;
         const std::size_t position = input.upTo(model.text.size());
         const std::size_t length = input.upTo(std::min<std::size_t>(model.text.size() - position, 64));
         switch (op) {
         case 0:
         case 1: {
             const std::u16string text = op == 0 ? input.text() : std::u16string();
-            if (model.text.size() + text.size() > 150000)
+            if (model.text.size() + text.size() > 6000)
                 break;
             const std::u16string before = model.text;
             model.text.replace(position, length, text);
@@ -232,8 +246,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             model.redo.clear();
             model.typing = false;
             break;
+        case 10:
+            snapshot = document.text().snapshot();
+            snapshotText = model.text;
+            break;
         }
         check(document.text().text() == model.text);
+        check(snapshot.text() == snapshotText);
+        checkTree(snapshot);
+        checkTree(document.text());
         checkLines(document.text(), model.text, input);
     }
     return 0;

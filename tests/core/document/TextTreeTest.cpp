@@ -33,6 +33,14 @@ void expectSameLines(const TextTree &tree, const std::u16string &text)
     }
 }
 
+// Node sizes for one test, the defaults again after it.
+class NodeSizesForTest
+{
+public:
+    explicit NodeSizesForTest(TextTree::NodeSizes sizes) { TextTree::setNodeSizes(sizes); }
+    ~NodeSizesForTest() { TextTree::setNodeSizes({}); }
+};
+
 } // namespace
 
 TEST(TextTree, PositionsCountEveryBreakAsTwo)
@@ -76,34 +84,46 @@ TEST(TextTree, EmptyTextHasOneEmptyLine)
 }
 
 // Random edits of all sizes on a text of many leaves, some spanning many;
-// after each, the same text and lines as a plain string.
+// after each, the same text and lines as a plain string and a sound tree.
+// With the program's node sizes and with tiny ones, whose trees are deep.
 TEST(TextTree, EditsKeepTheLineIndexOfAPlainString)
 {
-    std::mt19937 random(17);
-    std::u16string text;
-    for (int i = 0; i < 30000; ++i)
-        text += (i % 37 == 0) ? u"\r\n" : u"x";
-    TextTree tree = TextTree::fromText(text);
-    for (int step = 0; step < 400; ++step) {
-        const std::size_t position = random() % (text.size() + 1);
-        if (random() % 2) {
-            const std::size_t length = random() % 3 == 0 ? random() % 20000 : random() % 5;
-            std::u16string added(length, u'y');
-            for (std::size_t k = 0; k < length; k += 1 + random() % 50)
-                added[k] = u'\n';
-            text.insert(position, added);
-            tree.insert(position, added);
-        } else {
-            const std::size_t wanted = random() % 3 == 0 ? random() % 20000 : random() % 5;
-            const std::size_t length = std::min(text.size() - position, wanted);
-            text.erase(position, length);
-            tree.erase(position, length);
+    // Tiny nodes make a short text a deep tree; a short text keeps checking
+    // every node after each edit quick.
+    const struct {
+        TextTree::NodeSizes sizes;
+        int textLength;
+        std::size_t bigEdit;
+    } shapes[] = {{{}, 30000, 20000}, {{8, 4}, 3000, 2000}};
+    for (const auto &[sizes, textLength, bigEdit] : shapes) {
+        const NodeSizesForTest shape(sizes);
+        std::mt19937 random(17);
+        std::u16string text;
+        for (int i = 0; i < textLength; ++i)
+            text += (i % 37 == 0) ? u"\r\n" : u"x";
+        TextTree tree = TextTree::fromText(text);
+        for (int step = 0; step < 400; ++step) {
+            const std::size_t position = random() % (text.size() + 1);
+            if (random() % 2) {
+                const std::size_t length = random() % 3 == 0 ? random() % bigEdit : random() % 5;
+                std::u16string added(length, u'y');
+                for (std::size_t k = 0; k < length; k += 1 + random() % 50)
+                    added[k] = u'\n';
+                text.insert(position, added);
+                tree.insert(position, added);
+            } else {
+                const std::size_t wanted = random() % 3 == 0 ? random() % bigEdit : random() % 5;
+                const std::size_t length = std::min(text.size() - position, wanted);
+                text.erase(position, length);
+                tree.erase(position, length);
+            }
+            ASSERT_EQ(tree.checkInvariants(), "") << step;
+            ASSERT_EQ(tree.length(), text.size());
+            const std::size_t probe = random() % (text.size() + 1);
+            ASSERT_EQ(tree.lineOfPosition(probe), linesBefore(text, probe)) << step;
         }
-        ASSERT_EQ(tree.length(), text.size());
-        const std::size_t probe = random() % (text.size() + 1);
-        ASSERT_EQ(tree.lineOfPosition(probe), linesBefore(text, probe)) << step;
+        expectSameLines(tree, text);
     }
-    expectSameLines(tree, text);
 }
 
 TEST(TextTree, RowsStayWithTheirLinesAndSumInOrder)
@@ -178,4 +198,32 @@ TEST(TextTree, SnapshotsKeepTheirTextWhileTheTreeChanges)
     for (int step = 0; step < 2000; ++step)
         tree.insert(random() % (tree.length() + 1), u"edit");
     reader.join();
+}
+
+// Deep trees of tiny nodes, a snapshot before every edit: big erases take
+// levels away from the root, and no node a snapshot shares may change.
+TEST(TextTree, SnapshotsSurviveEditsThatTakeLevelsAway)
+{
+    const NodeSizesForTest shape({4, 2});
+    std::mt19937 random(41);
+    std::u16string text;
+    TextTree tree;
+    for (int step = 0; step < 3000; ++step) {
+        const TextTree snapshot = tree.snapshot();
+        const std::u16string before = text;
+        const std::size_t position = random() % (text.size() + 1);
+        if (text.size() < 40 || random() % 2) {
+            const std::u16string added(random() % 12, u"ab\n"[step % 3]);
+            text.insert(position, added);
+            tree.insert(position, added);
+        } else {
+            const std::size_t length = std::min(text.size() - position, random() % 3 == 0 ? text.size() : 3);
+            text.erase(position, length);
+            tree.erase(position, length);
+        }
+        ASSERT_EQ(snapshot.checkInvariants(), "") << step;
+        ASSERT_EQ(snapshot.text(), before) << step;
+        ASSERT_EQ(tree.checkInvariants(), "") << step;
+        ASSERT_EQ(tree.text(), text) << step;
+    }
 }
