@@ -1,6 +1,7 @@
 // Reading big documents: decoding alone, and a whole Read into a slot
 // (file, decode, line breaks, edit control).
 
+#include "core/document/TextFileReader.h"
 #include "core/text/LineBreaks.h"
 #include "core/text/TextFile.h"
 #include "ui/editor/SlotEditor.h"
@@ -42,6 +43,28 @@ void encode(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 BENCHMARK(encode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reader as the program feeds it, 1 MiB a read. Argument 4: 64 MB of
+// code page 932 where every byte could lead a character (字 is 8E 9A), so
+// that nothing but decoding tells where a character starts.
+void readInPieces(benchmark::State &state)
+{
+    std::string kanji;
+    if (state.range(0) == 4)
+        for (int i = 0; i < 32'000'000; ++i)
+            kanji += "\x8E\x9A";
+    const auto encoding = static_cast<nolva::Encoding>(state.range(0) % 4);
+    const std::string &bytes = state.range(0) == 4 ? kanji : sample(encoding).bytes;
+    for (auto _ : state) {
+        nolva::TextFileReader reader(encoding);
+        for (std::size_t at = 0; at < bytes.size(); at += 1 << 20)
+            reader.read(std::string_view(bytes).substr(at, 1 << 20));
+        if (!reader.finish())
+            state.SkipWithError("the sample is no text");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(readInPieces)->Arg(3)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A text whose lines end in LF alone, made CR LF.
 void normaliseLineBreaks(benchmark::State &state)

@@ -1,12 +1,13 @@
 #include "core/document/TextFileReader.h"
 
 #include "core/text/LineBreaks.h"
-#include "core/text/TextCodec.h"
+#include "core/text/PieceDecoder.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace nolva {
 namespace {
@@ -71,52 +72,10 @@ private:
     std::size_t m_waiting = 0; // a CR from the last piece, at the buffer's start
 };
 
-bool isUtf8Continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// How many of the bytes make the next piece: about pieceSize, and never
-// half a character, so that each piece decodes on its own. 0 when the bytes
-// so far hold no place to cut and more are coming.
-std::size_t nextPiece(std::string_view bytes, Encoding encoding, bool atEnd)
-{
-    if (bytes.size() <= pieceSize)
-        return atEnd ? bytes.size() : 0;
-    std::size_t end = pieceSize;
-    switch (encoding) {
-    case Encoding::Utf8:
-        // A character has at most three continuation bytes; more are no
-        // UTF-8, and the decoder refuses them wherever the cut falls.
-        for (int back = 0; back < 3 && isUtf8Continuation(bytes[end]); ++back)
-            --end;
-        return end;
-    case Encoding::Utf16Le:
-    case Encoding::Utf16Be: return end;
-    case Encoding::Ansi: break;
-    }
-    // A code page 932 character is one byte, or two starting with a lead
-    // byte (0x81-0x9F, 0xE0-0xFC). A byte that can be no lead ends the
-    // character it is in: it is the character, or the second byte of one.
-    // A run of lead-capable bytes longer than a piece (rare: every second
-    // byte of Japanese text is no lead half the time) waits whole.
-    const auto isCut = [](char byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        return !((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
-    };
-    const std::string_view head = bytes.substr(0, end);
-    if (const auto cut = std::find_if(head.rbegin(), head.rend(), isCut); cut != head.rend())
-        return static_cast<std::size_t>(head.rend() - cut);
-    const auto cut = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(), isCut);
-    if (cut != bytes.end())
-        return static_cast<std::size_t>(cut - bytes.begin()) + 1;
-    return atEnd ? bytes.size() : 0;
-}
-
 } // namespace
 
 struct TextFileReader::State {
-    explicit State(Encoding encoding) : encoding(encoding), pieces(builder) {}
+    explicit State(Encoding encoding) : encoding(encoding), decoder(encoding), pieces(builder) {}
 
     // Leaves out the encoding's mark at the start of the bytes, once the
     // first bytes tell whether it is there; false while they cannot tell.
@@ -135,60 +94,41 @@ struct TextFileReader::State {
         return true;
     }
 
-    // Decodes the bytes up to the last place they can be cut, or all of
-    // them at the end; gives the bytes left, or nothing for bytes that are
-    // no text.
-    std::optional<std::string_view> decode(std::string_view bytes, bool atEnd)
+    // Decodes the bytes where they lie, a piece at a time.
+    bool decode(std::string_view bytes, bool atEnd)
     {
-        const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-        if (atEnd && utf16 && bytes.size() % 2 == 1) {
-            // One byte of UTF-16 is no text; an odd last byte after others is dropped.
-            if (bytes.size() == 1 && decoded == 0)
-                return std::nullopt;
-            bytes.remove_suffix(1);
-        }
-        while (!bytes.empty()) {
-            const std::size_t size = nextPiece(bytes, encoding, atEnd);
-            if (size == 0)
-                break;
-            const std::string_view piece = bytes.substr(0, size);
+        do {
+            const std::string_view piece = bytes.substr(0, pieceSize);
+            bytes.remove_prefix(piece.size());
             const std::optional<std::size_t> written =
-                decodeTextInto(piece, encoding, pieces.room(decodedCapacity(piece, encoding)));
+                decoder.decode(piece, atEnd && bytes.empty(), pieces.room(decoder.capacity(piece.size())));
             if (!written)
-                return std::nullopt;
+                return false;
             pieces.take(*written);
-            bytes.remove_prefix(size);
-            decoded += size;
-        }
-        return bytes;
+        } while (!bytes.empty());
+        return true;
     }
 
-    // The next bytes, decoded where they lie; only those that must wait for
-    // more (a character cut by the end of a read) are copied.
     bool take(std::string_view bytes, bool atEnd)
     {
-        if (!markSeen && !leaveOutMark(bytes, atEnd)) {
-            waiting.append(bytes);
-            return true;
+        if (!markSeen) {
+            if (!leaveOutMark(bytes, atEnd)) {
+                waiting.append(bytes);
+                return true;
+            }
+            // The first bytes, kept while they might have been the mark.
+            const std::string first = std::exchange(waiting, {});
+            if (!first.empty() && !decode(first, false))
+                return false;
         }
-        if (waiting.empty()) {
-            const std::optional<std::string_view> rest = decode(bytes, atEnd);
-            if (rest)
-                waiting.assign(*rest);
-            return rest.has_value();
-        }
-        waiting.append(bytes);
-        const std::optional<std::string_view> rest = decode(waiting, atEnd);
-        if (rest)
-            waiting.erase(0, waiting.size() - rest->size());
-        return rest.has_value();
+        return decode(bytes, atEnd);
     }
 
     Encoding encoding;
+    PieceDecoder decoder;
     TextTree::Builder builder;
     CrLfPieces pieces;
-    std::string waiting; // read and not yet decoded
-    std::size_t decoded = 0;
+    std::string waiting; // the first bytes, while they may be the mark
     bool markSeen = false; // whether the first bytes were looked at for the encoding's mark
     bool invalid = false;
 };

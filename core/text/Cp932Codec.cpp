@@ -137,24 +137,35 @@ bool privateUseWithoutCode(char16_t c, const std::bitset<0x10000> &roundTrip)
 
 } // namespace
 
-std::size_t decodeCp932Into(std::string_view bytes, char16_t *out)
+UConverter *openCp932Decoder()
 {
     Converter converter = openCp932();
     UErrorCode error = U_ZERO_ERROR;
     ucnv_setToUCallBack(converter.get(), decodeFallback, nullptr, nullptr, nullptr, &error);
     check(error);
+    return converter.release();
+}
 
+void finishCp932Decoded(char16_t *text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = undoIcuControlRotation(text[i]);
+}
+
+std::size_t decodeCp932Into(std::string_view bytes, char16_t *out)
+{
+    const Converter converter(openCp932Decoder());
     // Every character of this code page lies in the BMP and takes at least
     // one byte, so the text never has more code units than the file has bytes.
     UChar *const begin = reinterpret_cast<UChar *>(out);
     UChar *target = begin;
     const char *source = bytes.data();
+    UErrorCode error = U_ZERO_ERROR;
     ucnv_toUnicode(converter.get(), &target, target + bytes.size(), &source, source + bytes.size(), nullptr, true,
                    &error);
     check(error);
     const std::size_t written = static_cast<std::size_t>(target - begin);
-    for (std::size_t i = 0; i < written; ++i)
-        out[i] = undoIcuControlRotation(out[i]);
+    finishCp932Decoded(out, written);
     return written;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct UConverter;
+
 namespace nolva {
 
 // Code page 932 as Windows defines it. Decoding never fails: a byte
@@ -16,6 +18,11 @@ std::u16string decodeCp932(std::string_view bytes);
 // how many it wrote.
 std::size_t decodeCp932Into(std::string_view bytes, char16_t *out);
 std::string encodeCp932(std::u16string_view text);
+
+// A converter that decodes as Windows does, for text that comes in pieces;
+// the caller closes it, and passes what it writes to finishCp932Decoded.
+UConverter *openCp932Decoder();
+void finishCp932Decoded(char16_t *text, std::size_t length);
 
 // Index of the first code unit that would not come back unchanged from
 // an encode and decode, or nothing when the whole text survives.

@@ -1,5 +1,6 @@
 #include "core/document/DocumentFile.h"
 #include "core/document/TextFileReader.h"
+#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,41 @@ TEST(DocumentFile, ReadsCharactersCutByPiecesWhole)
     const auto read = reader.finish();
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->text(), kanji);
+}
+
+// Reads of every size, down to a byte, cut characters anywhere, bad ones
+// too: the text is the one the whole bytes decode to, or none when they
+// are no text.
+TEST(DocumentFile, ReadsTheSameTextWhereverTheReadsCut)
+{
+    const struct {
+        Encoding encoding;
+        std::string bytes;
+    } cases[] = {
+        {Encoding::Utf8, "a\xE6\x97\xA5\xF0\x9F\x98\x80\r\nb\xC3\xA9"},
+        {Encoding::Utf8, "\xEF\xBB\xBFmark then \xE6\x97\xA5"},
+        {Encoding::Utf8, "ok\xE6\x97"},         // cut by the end of the file
+        {Encoding::Utf8, "ok\xE6\x97xy"},       // cut by a byte that continues nothing
+        {Encoding::Ansi, "\x93\xFA\x96\x7B\r\n\x81\x20\xA0\xFD\x1A\x7F"}, // a lead before no trail; extra single bytes
+        {Encoding::Ansi, "x\x93"},               // a lead byte at the end
+        {Encoding::Utf16Le, std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE\r\0\n\0z", 13)}, // an odd last byte
+        {Encoding::Utf16Be, std::string("\xD8\x3D\xDE\x00\0b", 6)},
+        {Encoding::Utf16Le, "a"},
+    };
+    for (const auto &c : cases) {
+        std::u16string whole;
+        const bool isText = nolva::decodeTextFile(c.bytes, c.encoding, whole).has_value();
+        for (std::size_t readSize = 1; readSize <= c.bytes.size(); ++readSize) {
+            nolva::TextFileReader reader(c.encoding);
+            for (std::size_t at = 0; at < c.bytes.size(); at += readSize)
+                reader.read(std::string_view(c.bytes).substr(at, readSize));
+            const auto read = reader.finish();
+            ASSERT_EQ(read.has_value(), isText) << c.bytes << " read " << readSize;
+            if (isText) {
+                EXPECT_EQ(read->text(), whole) << c.bytes << " read " << readSize;
+            }
+        }
+    }
 }
 
 TEST(DocumentFile, RefusesWhatTheCodecRefuses)
