@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the core with clang and runs each libFuzzer target for a bounded
-# time, starting from the seed corpus in tests/fuzz/corpus (copied, so the
+# Runs each libFuzzer target of the sanitized build for a bounded time,
+# starting from the seed corpus in tests/fuzz/corpus (copied, so the
 # repository's corpus is never changed). A crash fails the run and leaves
-# its input in build-fuzz/crashes.
+# its input in build-sanitized/crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Seconds per target: more where the inputs are deep (journals, documents,
@@ -12,21 +12,39 @@ declare -A budget=(
   [FuzzDecode]=30 [FuzzSession]=20 [FuzzStrToInt]=15 [FuzzReplaceAll]=30 [FuzzEncodingLedger]=15
   [FuzzJournal]=20 [FuzzJournalTail]=45 [FuzzTextDocument]=60 [FuzzDocumentFile]=45
 )
-cmake -S . -B build-fuzz -DNOLVA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
-mkdir -p build-fuzz/crashes
-status=0
-for target in FuzzDecode FuzzSession FuzzStrToInt FuzzReplaceAll FuzzEncodingLedger FuzzJournal FuzzJournalTail FuzzTextDocument FuzzDocumentFile; do
+bash scripts/build-sanitized.sh
+mkdir -p build-sanitized/crashes
+
+# One target: its budget from a copy of its corpus; a fault leaves its log.
+fuzz() {
+  local target=$1 corpus seconds
   corpus=$(mktemp -d)
   cp tests/fuzz/corpus/"$target"/* "$corpus"/
   seconds=${NOLVA_FUZZ_SECONDS:-${budget[$target]}}
-  if ./build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix=build-fuzz/crashes/"$target"- "$corpus" >build-fuzz/"$target".log 2>&1; then
-    echo "fuzz $target: $(grep -o 'number_of_executed_units: [0-9]*' build-fuzz/"$target".log | cut -d' ' -f2) inputs, no fault"
+  if ./build-sanitized/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix=build-sanitized/crashes/"$target"- "$corpus" >build-sanitized/"$target".log 2>&1; then
+    echo "fuzz $target: $(grep -o 'number_of_executed_units: [0-9]*' build-sanitized/"$target".log | cut -d' ' -f2) inputs, no fault"
+    rm -rf "$corpus"
   else
-    echo "fuzz $target: FAULT (see build-fuzz/$target.log)"; tail -n 30 build-fuzz/"$target".log
-    status=1
+    rm -rf "$corpus"
+    echo "fuzz $target: FAULT (see build-sanitized/$target.log)"; tail -n 30 build-sanitized/"$target".log
+    return 1
   fi
-  rm -rf "$corpus"
+}
+
+# A target per core at a time: each keeps its whole budget.
+status=0
+running=0
+for target in FuzzTextDocument FuzzJournalTail FuzzDocumentFile FuzzDecode FuzzReplaceAll FuzzJournal FuzzSession FuzzStrToInt FuzzEncodingLedger; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -3,9 +3,13 @@
 #include <QGuiApplication>
 
 // xkb.h names a field `explicit`, which C++ keeps for itself.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wkeyword-macro"
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#pragma GCC diagnostic pop
 
 #include <cstdlib>
 

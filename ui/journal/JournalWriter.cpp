@@ -148,9 +148,9 @@ void JournalWriter::flush(const Files &files)
         // The old log would not fit the new base.
         if (const int error = removeFile(files.log))
             return reportFailure(files.log, error);
-        const auto &[header, text] = *pending.base;
-        const int error = writePrivateFile(
-            files.base, [&](const PutBytes &put) { nolva::writeJournalBase(header, text, put); });
+        const int error = writePrivateFile(files.base, [&](const PutBytes &put) {
+            nolva::writeJournalBase(pending.base->first, pending.base->second, put);
+        });
         if (error != 0)
             return reportFailure(files.base, error);
         pending.base.reset();
