@@ -1,6 +1,6 @@
 #include "ui/app/AppStyle.h"
 #include "ui/app/HeldKeys.h"
-#include "ui/app/HugePages.h"
+#include "ui/memory/HugePages.h"
 #include "ui/app/NolvaApplication.h"
 #include "ui/mainwindow/nolvaU.h"
 #include "ui/web/WebEngineSetup.h"

@@ -1,7 +1,7 @@
 // Runs the benchmarks inside a QApplication, which the edit control needs,
 // with documents in huge pages as the program keeps them.
 
-#include "ui/app/HugePages.h"
+#include "ui/memory/HugePages.h"
 
 #include <QApplication>
 

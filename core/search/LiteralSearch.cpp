@@ -1,6 +1,6 @@
 #include "core/search/LiteralSearch.h"
 
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

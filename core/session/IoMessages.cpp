@@ -1,6 +1,6 @@
 #include "core/session/IoMessages.h"
 
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #include "core/session/SessionFile.h"
 
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/PathName.h"
 

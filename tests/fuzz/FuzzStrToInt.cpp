@@ -1,7 +1,7 @@
 // strToInt on any text: no crash; whatever it reads, intToStr writes back
 // so that it reads the same; a plain decimal text reads as its value.
 
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 
 #include <QTabWidget>
 #include <QWidget>

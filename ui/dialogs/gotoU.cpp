@@ -1,6 +1,6 @@
 #include "ui/dialogs/gotoU.h"
 
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/LabelText.h"

@@ -1,6 +1,6 @@
 #include "ui/files/FileBytes.h"
 
-#include "ui/app/HugePages.h"
+#include "ui/memory/HugePages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "ui/journal/DocumentJournals.h"
 
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/journal/JournalRecovery.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"

@@ -5,7 +5,7 @@
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/StandardError.h"
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/files/FileStamp.h"
 #include "ui/files/MappedFile.h"
 #include "ui/files/PosixFile.h"

@@ -1,6 +1,6 @@
 #include "ui/journal/SlotJournal.h"
 
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalStamp.h"
 

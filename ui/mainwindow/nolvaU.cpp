@@ -15,7 +15,7 @@
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/journal/DocumentJournals.h"
-#include "ui/mainwindow/FixedPanel.h"
+#include "ui/widgets/FixedPanel.h"
 #include "ui/search/SlotSearch.h"
 #include "ui/session/SessionRestore.h"
 #include "ui/session/SessionWriteBack.h"

@@ -2,7 +2,7 @@
 
 #include "ui/app/Result.h"
 #include "ui/dialogs/FindReplaceDialog.h"
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/mainwindow/CommandId.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "ui/session/SessionWindow.h"

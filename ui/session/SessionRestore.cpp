@@ -2,7 +2,7 @@
 
 #include "core/session/IoMessages.h"
 #include "core/session/SessionFile.h"
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/SafeFileWrite.h"

@@ -5,7 +5,7 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/CoreText.h"
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/TextFileStore.h"

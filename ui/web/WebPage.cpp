@@ -1,6 +1,6 @@
 #include "ui/web/WebPage.h"
 
-#include "ui/mainwindow/FixedPanel.h"
+#include "ui/widgets/FixedPanel.h"
 #include "ui/web/WebViewLoader.h"
 
 #include <QLineEdit>

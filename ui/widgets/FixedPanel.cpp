@@ -1,4 +1,4 @@
-#include "ui/mainwindow/FixedPanel.h"
+#include "ui/widgets/FixedPanel.h"
 
 FixedPanel::FixedPanel(const QString &name, QSize designSize, QWidget *parent)
     : QWidget(parent), m_designSize(designSize)

@@ -1,4 +1,4 @@
-#include "ui/app/HugePages.h"
+#include "ui/memory/HugePages.h"
 
 #include "core/document/LeafMemory.h"
 #include "core/document/TextTree.h"

@@ -1,4 +1,4 @@
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 namespace nolva {
 

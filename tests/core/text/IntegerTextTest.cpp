@@ -1,4 +1,4 @@
-#include "core/session/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 #include <gtest/gtest.h>
 

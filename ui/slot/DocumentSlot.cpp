@@ -1,4 +1,4 @@
-#include "ui/document/DocumentSlot.h"
+#include "ui/slot/DocumentSlot.h"
 
 #include "core/document/DocumentFile.h"
 #include "core/text/PathName.h"
