@@ -52,7 +52,13 @@ bool passesAsNobody(const QProcessEnvironment &extra)
                                             testFunction});
     const bool ended = child.waitForFinished(120000);
     const QByteArray output = child.readAll();
-    const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    // A skip exits 0 too: the case must have run there and passed.
+    const QByteArray function = "::" + QByteArray(QTest::currentTestFunction()) + '(';
+    bool ran = false;
+    for (const QByteArray &line : output.split('\n'))
+        ran = ran || (line.startsWith("PASS   : ") && line.contains(function));
+    const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && ran &&
+                        !output.contains("SKIP   : ");
     if (!passed)
         qWarning().noquote() << "as nobody:" << testFunction << "\n" << output;
     return passed;

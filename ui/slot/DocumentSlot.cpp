@@ -56,8 +56,6 @@ Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
     return taken;
 }
 
-
-
 Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file, nolva::Encoding encoding)
 {
     if (!file)
