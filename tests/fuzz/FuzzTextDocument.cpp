@@ -174,8 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         case 2: {
             // A typed character, or one taken by Backspace or Delete.
-            const bool deleting = input.byte() & 1;
-            const std::u16string text = deleting ? std::u16string() : input.text().substr(0, 3);
+            // A key types at least a character; no text is Backspace or Delete.
+            const std::u16string typed = input.byte() & 1 ? std::u16string() : input.text().substr(0, 3);
+            const bool deleting = typed.empty();
+            const std::u16string &text = typed;
             const std::size_t taken =
                 deleting ? std::min<std::size_t>(model.text.size() - position, 1 + length % 2) : length;
             bool joins = false;
@@ -205,12 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             auto &to = op == 3 ? model.redo : model.undo;
             check((op == 3 ? document.canUndo() : document.canRedo()) == !from.empty());
             op == 3 ? document.undo() : document.redo();
+            // With nothing to take back or make again, a run of typing goes on.
             if (!from.empty()) {
                 to.push_back(model.text);
                 model.text = from.back();
                 from.pop_back();
+                model.typing = false;
             }
-            model.typing = false;
             break;
         }
         case 5: {
