@@ -1,6 +1,7 @@
 #include "core/document/DocumentFile.h"
 
 #include "core/document/TextFileReader.h"
+#include "core/text/Cp932Codec.h"
 #include "core/text/TextCodec.h"
 
 namespace nolva {
@@ -33,6 +34,20 @@ std::string textFileContent(const TextTree &text, Encoding encoding)
     if (waiting)
         bytes += encodeText(std::u16string_view(&waiting, 1), encoding);
     return bytes;
+}
+
+std::optional<std::size_t> firstCharacterNotInCp932(const TextTree &text)
+{
+    std::optional<std::size_t> first;
+    std::size_t chunkStart = 0;
+    text.forEachChunk(0, text.length(), [&](std::u16string_view chunk) {
+        if (!first) {
+            if (const std::optional<std::size_t> at = firstCharacterNotInCp932(chunk))
+                first = chunkStart + *at;
+        }
+        chunkStart += chunk.size();
+    });
+    return first;
 }
 
 } // namespace nolva

@@ -5,6 +5,7 @@
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ Expected<TextTree, InvalidText> readTextTree(std::string_view fileBytes, Encodin
 // The bytes the program writes for the text (the encoding's byte-order
 // mark, then the text), encoded straight from the pieces it is kept in.
 std::string textFileContent(const TextTree &text, Encoding encoding);
+
+// Where the first code unit is that code page 932 cannot keep, read from
+// the pieces the text is kept in: the ANSI question without a copy.
+std::optional<std::size_t> firstCharacterNotInCp932(const TextTree &text);
 
 } // namespace nolva

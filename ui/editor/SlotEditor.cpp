@@ -20,6 +20,20 @@ QString withCrLf(QString text)
     return text;
 }
 
+// Whether the text is `text`, asked of its pieces without a copy.
+bool holds(const nolva::TextTree &tree, QStringView text)
+{
+    if (tree.length() != static_cast<std::size_t>(text.size()))
+        return false;
+    bool same = true;
+    std::size_t at = 0;
+    tree.forEachChunk(0, tree.length(), [&](std::u16string_view chunk) {
+        same = same && chunk == coreView(text.mid(static_cast<qsizetype>(at), static_cast<qsizetype>(chunk.size())));
+        at += chunk.size();
+    });
+    return same;
+}
+
 } // namespace
 
 SlotEditor::SlotEditor(const QString &name, QWidget *parent) : QObject(parent), m_view(new TextView(parent))
@@ -41,8 +55,6 @@ SlotEditor::SlotEditor(const QString &name, QWidget *parent) : QObject(parent), 
 
 void SlotEditor::textChanged()
 {
-    m_textCacheValid = false;
-    m_textCache = QString();
     m_lastChange = tick();
 }
 
@@ -92,17 +104,7 @@ void SlotEditor::setSelText(const QString &text)
 
 QString SlotEditor::text() const
 {
-    textView();
-    return m_textCache; // shared, not copied
-}
-
-QStringView SlotEditor::textView() const
-{
-    if (!m_textCacheValid) {
-        m_textCache = m_view->textOf(0, m_view->length());
-        m_textCacheValid = true;
-    }
-    return m_textCache;
+    return m_view->textOf(0, m_view->length());
 }
 
 Result<> SlotEditor::checkCapacity(std::size_t length)
@@ -116,7 +118,7 @@ Result<> SlotEditor::checkCapacity(std::size_t length)
 Result<> SlotEditor::setText(const QString &text)
 {
     const QString crLfText = withCrLf(text);
-    if (crLfText == textView())
+    if (holds(m_view->text(), crLfText))
         return {};
     if (Result<> fits = checkCapacity(static_cast<std::size_t>(crLfText.size())); !fits)
         return fits;

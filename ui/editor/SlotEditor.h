@@ -38,11 +38,9 @@ public:
     QString selText() const;
     void setSelText(const QString &text);
 
-    QString text() const;                  // line breaks as CR LF, nothing added at the end
-    // The same text without a copy, for a search or a save: valid until the
-    // text changes. The view keeps its text in pieces, so this is a text
-    // kept beside it, made at the first read after each change.
-    QStringView textView() const;
+    // A copy of the whole text, line breaks as CR LF, nothing added at the
+    // end. The program reads a big text through document() instead.
+    QString text() const;
     // Normalises breaks; an equal text changes nothing, caret included.
     // Otherwise one step the user can undo; the caret goes to 0.
     Result<> setText(const QString &text);
@@ -116,9 +114,5 @@ private:
     void textChanged();
 
     TextView *m_view;
-    // The text as text() gives it, kept until the text changes: a repeated
-    // search must not copy a big document every time.
-    mutable QString m_textCache;
-    mutable bool m_textCacheValid = false;
     unsigned long long m_lastChange = 0;
 };

@@ -2,11 +2,9 @@
 
 #include "core/document/DocumentFile.h"
 #include "core/document/TextFileReader.h"
-#include "core/text/Cp932Codec.h"
 #include "core/text/TextCodec.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/CoreText.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/SafeFileWrite.h"
 
@@ -96,14 +94,14 @@ Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text
     return *result;
 }
 
-bool confirmAnsiSubstitutes(QWidget *parent, QStringView text)
+bool confirmAnsiSubstitutes(QWidget *parent, const nolva::TextTree &text)
 {
-    const std::u16string_view view = coreView(text);
-    const std::optional<std::size_t> at = nolva::firstCharacterNotInCp932(view);
+    const std::optional<std::size_t> at = nolva::firstCharacterNotInCp932(text);
     if (!at)
         return true;
-    const auto line = 1 + std::count(view.begin(), view.begin() + static_cast<std::ptrdiff_t>(*at), u'\n');
-    const char32_t codePoint = text.mid(static_cast<qsizetype>(*at), 2).toUcs4().value(0);
+    const std::size_t line = 1 + text.lineOfPosition(*at);
+    const QString unit = QString::fromStdU16String(text.text(*at, std::min<std::size_t>(2, text.length() - *at)));
+    const char32_t codePoint = unit.toUcs4().value(0);
     const QString character = QString::fromUcs4(&codePoint, 1);
     const QString question =
         QStringLiteral("%1 行目の文字「%2」(U+%3) は ANSI で表せません。\n"

@@ -52,4 +52,4 @@ QString writeFailureMessage(const QString &path, const struct WriteFailure &fail
 
 // Before a save in ANSI: when some character of the text would be written
 // as a similar character or "?", asks the user whether to go on.
-bool confirmAnsiSubstitutes(QWidget *parent, QStringView text);
+bool confirmAnsiSubstitutes(QWidget *parent, const nolva::TextTree &text);

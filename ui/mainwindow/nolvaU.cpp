@@ -343,7 +343,7 @@ void TnolvaF::a02svBClick()
     if (!chosen)
         return;
     DocumentSlot &slot = chosen->slot;
-    if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.editor->textView()))
+    if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.editor->document()))
         return;
     const Result<FileStamp> written = writeTextFile(chosen->path, slot.editor->document(), chosen->encoding);
     if (!written)

@@ -2,9 +2,7 @@
 
 #include "core/document/DocumentFile.h"
 #include "core/session/IoMessages.h"
-#include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
-#include "ui/app/CoreText.h"
 #include "ui/slot/DocumentSlot.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/SafeFileWrite.h"
@@ -53,7 +51,7 @@ Result<> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedger
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
     // Code page 932 would replace some of the user's characters: UTF-8
     // keeps them all, and the session records it.
-    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(coreView(slot.editor->textView())))
+    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(slot.editor->document()))
         encoding = nolva::Encoding::Utf8;
     // Encoded straight from the document's pieces, without a copy of the text.
     const std::string bytes = nolva::textFileContent(slot.editor->document(), encoding);

@@ -1,5 +1,6 @@
 #include "core/document/DocumentFile.h"
 #include "core/document/TextFileReader.h"
+#include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +106,24 @@ TEST(DocumentFile, WritesTheMarkAndPairsThatStraddleLeaves)
     ASSERT_TRUE(tree.has_value());
     for (const Encoding encoding : {Encoding::Ansi, Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Utf8})
         EXPECT_EQ(nolva::textFileContent(*tree, encoding), nolva::textFileContent(text, encoding));
+}
+
+// The ANSI question asked of the pieces finds what it finds in the whole
+// text: the first character code page 932 cannot keep, wherever the pieces
+// cut, and none in a text it keeps whole.
+TEST(DocumentFile, FindsTheFirstCharacterNotInCp932AcrossPieces)
+{
+    const std::size_t leaf = nolva::TextTree::maxLeaf();
+    for (const std::size_t at : {std::size_t{0}, leaf - 1, leaf, 2 * leaf + 1, 3 * leaf - 1}) {
+        std::u16string text(3 * leaf, u'字');
+        text[at] = u'\u00E9'; // é
+        const auto tree = nolva::readTextTree(nolva::textFileContent(text, Encoding::Utf8), Encoding::Utf8);
+        ASSERT_TRUE(tree.has_value());
+        EXPECT_EQ(nolva::firstCharacterNotInCp932(*tree), nolva::firstCharacterNotInCp932(text)) << at;
+        EXPECT_EQ(nolva::firstCharacterNotInCp932(*tree), at);
+    }
+    const auto kept = nolva::readTextTree(nolva::textFileContent(std::u16string(3 * leaf, u'字'), Encoding::Utf8),
+                                          Encoding::Utf8);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(nolva::firstCharacterNotInCp932(*kept), std::nullopt);
 }

@@ -277,6 +277,11 @@ private slots:
         save(file, 0, {answerMessage(nullptr, QMessageBox::Yes)});
         // Yes writes what Windows writes: the best fit, else "?".
         QCOMPARE(contentOf(file), QByteArray("ok\r\ncafe?"));
+
+        // A character beyond the first plane is named whole, not by its first half.
+        QVERIFY(m_window->amem()->setText(QStringLiteral("x\U0001F600")));
+        save(path(QStringLiteral("face.txt")), 0, {answerMessage(&question, QMessageBox::No)});
+        QVERIFY2(question.contains(QStringLiteral("1 行目の文字「\U0001F600」(U+1F600)")), qPrintable(question));
     }
 
     void saveKeepsPermissionsAndSymbolicLinks()
