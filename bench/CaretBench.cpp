@@ -4,6 +4,7 @@
 #include "BenchSamples.h"
 #include "core/text/Indentation.h"
 #include "LoadOrAbort.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 
 #include <QWidget>
@@ -15,7 +16,7 @@ namespace {
 void caretDisplay(benchmark::State &state)
 {
     QWidget host;
-    SlotEditor editor(QStringLiteral("amem"), &host);
+    SlotEditor editor(QStringLiteral("amem"), std::make_shared<DocumentModel>(), &host);
     loadOrAbort(editor, QString::fromStdU16String(sampleText(static_cast<std::size_t>(state.range(0)))));
     // The caret near the end, where a scan from the start would cost most.
     editor.setSelStart(static_cast<int>(state.range(0)) - 100);

@@ -5,6 +5,7 @@
 #include "BenchSamples.h"
 #include "LoadOrAbort.h"
 #include "SlotOnPage.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/journal/JournalWriter.h"
 #include "ui/journal/SlotJournal.h"
@@ -107,7 +108,7 @@ void journalFirstEdit(benchmark::State &state)
     std::size_t extra = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        big.journal->synced();
+        big.slot.document->markClean(); // as a save does: the journal starts again
         big.writer.waitUntilDone();
         resetPeakResident();
         const std::size_t before = peakResident();
@@ -126,7 +127,7 @@ BENCHMARK(journalFirstEdit)->ArgName("mchars")->Arg(20)->Arg(50)->Arg(1000)->Uni
 void afterLoad(benchmark::State &state)
 {
     QWidget window;
-    SlotEditor editor(QStringLiteral("amem"), &window);
+    SlotEditor editor(QStringLiteral("amem"), std::make_shared<DocumentModel>(), &window);
     const QString text = QString::fromStdU16String(sampleText(20'000'000));
     const bool wholeText = state.range(0) != 0;
     for (auto _ : state) {

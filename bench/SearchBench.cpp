@@ -3,6 +3,7 @@
 
 #include "BenchSamples.h"
 #include "LoadOrAbort.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/search/SlotSearch.h"
 
@@ -16,7 +17,7 @@ namespace {
 // the end, and "ASCII" once a line: about 230,000 times.
 struct BigDocument {
     QWidget host;
-    SlotEditor editor{QStringLiteral("amem"), &host};
+    SlotEditor editor{QStringLiteral("amem"), std::make_shared<DocumentModel>(), &host};
     BigDocument()
     {
         std::u16string text = sampleText(20'000'000);

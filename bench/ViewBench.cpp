@@ -6,6 +6,7 @@
 #include "BenchSamples.h"
 #include "LoadOrAbort.h"
 #include "core/text/Indentation.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ QString textOf(Text kind)
 // A slot shown at a size of the window's, on a text.
 struct ShownSlot {
     QWidget host;
-    SlotEditor editor{QStringLiteral("amem"), &host};
+    SlotEditor editor{QStringLiteral("amem"), std::make_shared<DocumentModel>(), &host};
 
     ShownSlot(const QString &text, bool wrap)
     {

@@ -95,7 +95,7 @@ bool replaceAll(TextDocument &document, std::u16string_view findText, std::u16st
     std::vector<TextDocument::Range> ranges;
     for (const std::size_t at : occurrencesToReplace(document.text(), findText, matchCase))
         ranges.push_back({at, findText.size()});
-    return document.replaceRanges(ranges, replacement);
+    return !document.replaceRanges(ranges, replacement).empty();
 }
 
 } // namespace nolva

@@ -4,10 +4,40 @@
 
 namespace nolva {
 
+TextChange spanOf(const std::vector<TextChange> &changes)
+{
+    if (changes.empty())
+        return {0, 0, 0};
+    // The stretch as it is after each change in turn.
+    std::size_t start = changes.front().position;
+    std::size_t end = start + changes.front().added;
+    const auto shiftOf = [](const TextChange &change) {
+        return static_cast<std::ptrdiff_t>(change.added) - static_cast<std::ptrdiff_t>(change.removed);
+    };
+    std::ptrdiff_t grown = shiftOf(changes.front());
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        const TextChange &change = changes[i];
+        const std::size_t changeEnd = change.position + change.removed;
+        const std::ptrdiff_t shift = shiftOf(change);
+        if (start >= changeEnd) {
+            start += static_cast<std::size_t>(shift);
+            end += static_cast<std::size_t>(shift);
+        } else if (end > change.position) {
+            start = std::min(start, change.position);
+            end = std::max(end, changeEnd) + static_cast<std::size_t>(shift);
+        }
+        start = std::min(start, change.position);
+        end = std::max(end, change.position + change.added);
+        grown += shift;
+    }
+    return {start, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end - start) - grown), end - start};
+}
+
 void TextDocument::load(TextTree text)
 {
     m_text = std::move(text);
     clearHistory();
+    ++m_revision;
 }
 
 TextChange TextDocument::replace(std::size_t position, std::size_t length, std::u16string_view text)
@@ -25,6 +55,7 @@ TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16
         const bool inserting = length == 0 && !text.empty() && !run.inserted.empty();
         if (inserting && position == run.position + run.inserted.size()) {
             m_text.insert(position, text);
+            ++m_revision;
             run.inserted += text;
             return {position, 0, text.size()};
         }
@@ -34,6 +65,7 @@ TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16
         if (deleting && (position + length == run.position || position == run.position)) {
             std::u16string removed = m_text.text(position, length);
             m_text.erase(position, length);
+            ++m_revision;
             if (position == run.position) {
                 run.removed += removed;
             } else {
@@ -85,7 +117,7 @@ std::vector<std::u16string> textsOf(const TextTree &text, const std::vector<Text
 
 } // namespace
 
-bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement)
+std::vector<TextChange> TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement)
 {
     std::vector<std::u16string> texts = textsOf(m_text, ranges);
     std::vector<Edit> edits;
@@ -94,10 +126,10 @@ bool TextDocument::replaceRanges(const std::vector<Range> &ranges, std::u16strin
         if (texts[i] != replacement)
             edits.push_back({ranges[i].position, std::move(texts[i]), std::u16string(replacement)});
     if (edits.empty())
-        return false;
-    apply(edits);
+        return {};
+    std::vector<TextChange> changes = apply(edits);
     remember(std::move(edits));
-    return true;
+    return changes;
 }
 
 std::vector<TextChange> TextDocument::undo()
@@ -152,6 +184,7 @@ std::vector<TextDocument::Edit> TextDocument::reversed(const std::vector<Edit> &
 
 std::vector<TextChange> TextDocument::apply(const std::vector<Edit> &edits)
 {
+    ++m_revision;
     // An edit in the tree costs about a leaf's copy; past one edit per leaf
     // of text, building the text anew in one pass is cheaper.
     if (edits.size() > 1 && edits.size() * TextTree::maxLeaf() > m_text.length())

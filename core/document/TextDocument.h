@@ -19,6 +19,11 @@ struct TextChange {
     bool operator==(const TextChange &) const = default;
 };
 
+// The one stretch that changes made in turn lie in, as a single change:
+// from the first place any of them touched to the end of the last, what it
+// held before them all and what it holds after.
+TextChange spanOf(const std::vector<TextChange> &changes);
+
 // A text with the history of its edits. Every edit belongs to a group that
 // undo takes back whole: a run of typing, a paste, a Replace All, a date
 // stamp. Loading a text starts a new history.
@@ -30,6 +35,13 @@ public:
     void setRows(std::size_t line, std::uint32_t rows) { m_text.setRows(line, rows); }
 
     void load(TextTree text);
+
+    // Grows with every change of the text, a load included.
+    std::uint64_t revision() const { return m_revision; }
+    // The text as it is now is its file's (read or written): clean until
+    // the next change. An undo back to that text is a change like any other.
+    void markClean() { m_cleanRevision = m_revision; }
+    bool isClean() const { return m_revision == m_cleanRevision; }
 
     // One group of its own: [position, position + length) becomes `text`.
     TextChange replace(std::size_t position, std::size_t length, std::u16string_view text);
@@ -46,13 +58,13 @@ public:
     std::vector<TextChange> move(std::size_t from, std::size_t length, std::size_t to);
 
     // Each range (in order, apart) replaced by the same text, as one group;
-    // ranges that hold the text already are left alone. False when nothing
-    // changed, and then the history is as it was.
+    // ranges that hold the text already are left alone. No changes when
+    // nothing changed, and then the history is as it was.
     struct Range {
         std::size_t position;
         std::size_t length;
     };
-    bool replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
+    std::vector<TextChange> replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -82,6 +94,8 @@ private:
     std::vector<Group> m_undo;
     std::vector<Group> m_redo;
     bool m_typing = false; // the last group is a run of typing still open
+    std::uint64_t m_revision = 0;
+    std::uint64_t m_cleanRevision = 0;
 };
 
 } // namespace nolva

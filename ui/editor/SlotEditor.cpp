@@ -4,7 +4,6 @@
 #include "ui/app/CoreText.h"
 #include "ui/editor/TextView.h"
 
-#include <QMetaMethod>
 #include <QPalette>
 
 #include <algorithm>
@@ -36,26 +35,14 @@ bool holds(const nolva::TextTree &tree, QStringView text)
 
 } // namespace
 
-SlotEditor::SlotEditor(const QString &name, QWidget *parent) : QObject(parent), m_view(new TextView(parent))
+SlotEditor::SlotEditor(const QString &name, std::shared_ptr<DocumentModel> document, QWidget *parent)
+    : QObject(parent), m_view(new TextView(std::move(document), parent))
 {
     setObjectName(name);
     m_view->setObjectName(name);
-    connect(m_view, &TextView::edited, this, [this](qsizetype position, qsizetype removed, qsizetype added) {
-        textChanged();
-        // The text that came in is copied only for someone who wants it: a
-        // Replace All may have changed most of a big text.
-        if (isSignalConnected(QMetaMethod::fromSignal(&SlotEditor::edited)))
-            emit edited(static_cast<int>(position), static_cast<int>(removed), m_view->textOf(position, added));
-    });
-    connect(m_view, &TextView::aboutToEdit, this, &SlotEditor::aboutToEdit);
     connect(m_view, &TextView::characterTyped, this, &SlotEditor::characterTyped);
     connect(m_view, &TextView::keyReleased, this, &SlotEditor::keyReleased);
     connect(m_view, &TextView::clicked, this, &SlotEditor::clicked);
-}
-
-void SlotEditor::textChanged()
-{
-    m_lastChange = tick();
 }
 
 QWidget *SlotEditor::widget() const
@@ -152,8 +139,7 @@ Result<> SlotEditor::loadText(const QString &text)
 {
     if (Result<> fits = checkCapacity(static_cast<std::size_t>(text.size())); !fits)
         return fits;
-    m_view->load(nolva::TextTree::fromText(coreView(withCrLf(text))));
-    textChanged();
+    m_view->document().load(nolva::TextTree::fromText(coreView(withCrLf(text))));
     return {};
 }
 
@@ -161,8 +147,7 @@ Result<> SlotEditor::loadText(nolva::TextTree text)
 {
     if (Result<> fits = checkCapacity(text.length()); !fits)
         return fits;
-    m_view->load(std::move(text));
-    textChanged();
+    m_view->document().load(std::move(text));
     return {};
 }
 
@@ -288,12 +273,6 @@ void SlotEditor::setTextColor(const QColor &color)
 void SlotEditor::setFocus()
 {
     m_view->setFocus(Qt::OtherFocusReason);
-}
-
-unsigned long long SlotEditor::tick()
-{
-    static unsigned long long clock = 0;
-    return ++clock;
 }
 
 void SlotEditor::insertAsTyped(const QString &text)

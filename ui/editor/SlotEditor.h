@@ -8,12 +8,15 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class DocumentModel;
 class TextView;
 class QWidget;
 
-// A document slot's edit control. Every position here is a text position:
+// A document slot's edit control, which shows and edits the slot's
+// document. Every position here is a text position:
 // UTF-16 code units from the start, each line break counted as the two
 // characters CR LF, as the rest of the program counts them. This class is
 // the only code that knows which widget holds the text.
@@ -21,7 +24,7 @@ class SlotEditor : public QObject
 {
     Q_OBJECT
 public:
-    SlotEditor(const QString &name, QWidget *parent);
+    SlotEditor(const QString &name, std::shared_ptr<DocumentModel> document, QWidget *parent);
 
     QWidget *widget() const;
     // The part of the widget that shows the text and takes the mouse.
@@ -88,31 +91,16 @@ public:
     // Inserts text at the caret as if the user had typed it: it can be undone.
     void insertAsTyped(const QString &text);
 
-    // One clock for both slots, so that their changes can be ordered.
-    static unsigned long long tick();
-    // When the text last changed, by a load or an edit.
-    unsigned long long lastChange() const { return m_lastChange; }
-
 signals:
     // The left button pressed on the control and released over it.
     void clicked();
     // A typed character, before the control inserts it; CR for a key that
     // inserts a line break.
     void characterTyped(QChar character);
-    // Every edit of the text, by the user or the program (a load is none):
-    // `removed` code units at `position` were replaced by `added`, all in
-    // text positions.
-    void edited(int position, int removed, const QString &added);
-    // Right before any edit of the text (a load is none), while the text
-    // is still as it was.
-    void aboutToEdit();
     // A key let go, after the control has acted on it. A held key that
     // repeats reports one release, at the end.
     void keyReleased(int key);
 
 private:
-    void textChanged();
-
     TextView *m_view;
-    unsigned long long m_lastChange = 0;
 };

@@ -22,7 +22,8 @@ constexpr qreal tabStop = 80;  // pixels, as Qt's text widgets have it
 
 } // namespace
 
-TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
+TextView::TextView(std::shared_ptr<DocumentModel> document, QWidget *parent)
+    : QAbstractScrollArea(parent), m_document(std::move(document))
 {
     installTextViewAccessibility();
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -34,7 +35,9 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    load(nolva::TextTree());
+    connect(m_document.get(), &DocumentModel::loaded, this, &TextView::followLoad);
+    connect(m_document.get(), &DocumentModel::changed, this, &TextView::followChange);
+    followLoad();
 }
 
 TextView::~TextView() = default;
@@ -138,7 +141,7 @@ void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
                                                         .rowCount());
         }
         if (tree.rows(i) != rows)
-            m_document.setRows(i, rows);
+            m_document->setRows(i, rows);
     }
 }
 
@@ -440,7 +443,7 @@ void TextView::paintEvent(QPaintEvent *)
             // A line shown is measured, whether or not the measuring has come to it.
             rows = laidOut.rowCount();
             if (tree.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
-                m_document.setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
+                m_document->setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
         }
         // A selected line break shows as a selected blank after the line, so
         // that a selection over empty lines can be seen.
@@ -491,7 +494,7 @@ void TextView::setSelection(qsizetype anchor, qsizetype caret)
     m_caret = caret;
     m_wantedX = -1;
     m_caretAtRowEnd = false;
-    m_document.endTyping(); // typing elsewhere is a step of its own
+    m_document->endTyping(); // typing elsewhere is a step of its own
     restartBlink();
     viewport()->update();
     if (hasFocus())
@@ -591,12 +594,12 @@ qsizetype TextView::positionAt(QPoint viewportPoint)
 
 // Edits ----------------------------------------------------------------------
 
-void TextView::load(nolva::TextTree newText)
+void TextView::followLoad()
 {
-    m_document.load(std::move(newText));
     m_anchor = m_caret = 0;
     m_widest = 0;
     m_widestLine = -1;
+    m_lineCount = static_cast<qsizetype>(text().lineCount());
     forgetLayouts();
     m_rowsKnownTo = 0;
     remeasureRowsFrom(0);
@@ -608,56 +611,28 @@ void TextView::load(nolva::TextTree newText)
 
 void TextView::replace(qsizetype position, qsizetype removed, QStringView newText, Step step)
 {
-    QString added = newText.toString();
-    nolva::normaliseLineBreaks(added);
     position = keptPosition(position);
     removed = keptPosition(position + removed) - position;
+    // Told to accessibility as a removal and an insertion, which needs the
+    // text that goes.
     QString removedText;
     if (QAccessible::isActive())
         removedText = textOf(position, removed);
-    emit aboutToEdit();
-    const nolva::TextTree &tree = text();
-    const auto firstLine = lineOf(position);
-    const auto lastLine = lineOf(position + removed);
-    const auto at = static_cast<std::size_t>(position);
-    const auto length = static_cast<std::size_t>(removed);
-    if (step == Step::Typed)
-        m_document.type(at, length, coreView(added));
-    else
-        m_document.replace(at, length, coreView(added));
-    if (step == Step::None)
-        m_document.clearHistory();
-    const auto newLastLine = lineOf(position + added.size());
-    // An edit within one line keeps that line's layout but for the piece
-    // it touched; any other lays out the lines it touched anew.
-    const auto kept = m_lines.find(firstLine);
-    const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept != m_lines.end() &&
-                           kept->second->replace(position - static_cast<qsizetype>(tree.lineStart(
-                                                                static_cast<std::size_t>(firstLine))),
-                                                 removed, added);
-    if (!inOneLine)
-        forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
-    shiftWidest(firstLine, lastLine, newLastLine);
-    if (m_wordWrap && inOneLine && !kept->second->settled())
-        m_lineSettling.start(0, this);
-    if (firstLine < m_rowsKnownTo) {
-        measureRows(firstLine, newLastLine);
-        m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;
-    }
-    m_anchor = m_caret = position + added.size();
-    m_wantedX = -1;
+    m_reportingEdit = true;
+    const nolva::TextChange change = m_document->replace(static_cast<std::size_t>(position),
+                                                         static_cast<std::size_t>(removed), coreView(newText), step);
+    m_reportingEdit = false;
     if (QAccessible::isActive()) {
         if (!removedText.isEmpty()) {
             QAccessibleTextRemoveEvent gone(this, static_cast<int>(position), removedText);
             QAccessible::updateAccessibility(&gone);
         }
-        if (!added.isEmpty()) {
-            QAccessibleTextInsertEvent came(this, static_cast<int>(position), added);
+        if (change.added > 0) {
+            QAccessibleTextInsertEvent came(this, static_cast<int>(position),
+                                            textOf(position, static_cast<qsizetype>(change.added)));
             QAccessible::updateAccessibility(&came);
         }
     }
-    afterEdit();
-    emit edited(position, removed, added.size());
 }
 
 void TextView::replaceSelection(QStringView newText, Step step)
@@ -665,32 +640,10 @@ void TextView::replaceSelection(QStringView newText, Step step)
     replace(selectionStart(), selectionEnd() - selectionStart(), newText, step);
 }
 
-void TextView::afterEdit()
-{
-    updateScrollBars();
-    restartBlink();
-    viewport()->update();
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-}
-
 bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement)
 {
-    const qsizetype before = length();
-    if (ranges.empty())
+    if (!m_document->replaceRanges(ranges, coreView(replacement)))
         return false;
-    // The text holds every break as CR LF, whatever the replacement has.
-    QString added = replacement.toString();
-    nolva::normaliseLineBreaks(added);
-    emit aboutToEdit();
-    if (!m_document.replaceRanges(ranges, coreView(added)))
-        return false;
-    // One report from the first range to the end of the last.
-    const auto first = static_cast<qsizetype>(ranges.front().position);
-    const auto end = static_cast<qsizetype>(ranges.back().position + ranges.back().length);
-    followChanges({{static_cast<std::size_t>(first), static_cast<std::size_t>(end - first),
-                    static_cast<std::size_t>(end - first + length() - before)}},
-                  before);
     setSelection(0, 0);
     return true;
 }
@@ -702,74 +655,81 @@ void TextView::moveSelection(qsizetype to)
     to = keptPosition(to);
     if (moved == 0 || (to >= start && to <= start + moved))
         return;
-    emit aboutToEdit();
-    const qsizetype before = length();
-    followChanges(m_document.move(static_cast<std::size_t>(start), static_cast<std::size_t>(moved),
-                                  static_cast<std::size_t>(to)),
-                  before);
+    m_document->move(static_cast<std::size_t>(start), static_cast<std::size_t>(moved), static_cast<std::size_t>(to));
+    ensureCaretVisible();
     const qsizetype landed = to > start ? to - moved : to;
     setSelection(landed, landed + moved);
 }
 
 void TextView::undo()
 {
-    if (!canUndo())
-        return;
-    emit aboutToEdit();
-    const qsizetype before = length();
-    followChanges(m_document.undo(), before);
+    m_document->undo();
+    ensureCaretVisible();
 }
 
 void TextView::redo()
 {
-    if (!canRedo())
-        return;
-    emit aboutToEdit();
-    const qsizetype before = length();
-    followChanges(m_document.redo(), before);
+    m_document->redo();
+    ensureCaretVisible();
 }
 
-void TextView::followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore)
+void TextView::followChange(nolva::TextChange change, bool manyEdits)
 {
-    if (changes.empty())
-        return;
-    // The stretch of the text that all the changes lie in, as it is now.
-    qsizetype start = static_cast<qsizetype>(changes.front().position);
-    qsizetype end = start + static_cast<qsizetype>(changes.front().added);
-    for (std::size_t i = 1; i < changes.size(); ++i) {
-        const auto position = static_cast<qsizetype>(changes[i].position);
-        const auto removed = static_cast<qsizetype>(changes[i].removed);
-        const auto added = static_cast<qsizetype>(changes[i].added);
-        if (start >= position + removed) {
-            start += added - removed;
-            end += added - removed;
-        } else if (end > position) {
-            start = std::min(start, position);
-            end = std::max(end, position + removed) + added - removed;
+    const auto position = static_cast<qsizetype>(change.position);
+    const auto removed = static_cast<qsizetype>(change.removed);
+    const auto added = static_cast<qsizetype>(change.added);
+    const qsizetype linesBefore = m_lineCount;
+    m_lineCount = static_cast<qsizetype>(text().lineCount());
+    const qsizetype firstLine = lineOf(position);
+    const qsizetype newLastLine = lineOf(position + added);
+    const qsizetype lastLine = newLastLine - (m_lineCount - linesBefore);
+    if (manyEdits) {
+        // The widest line may be among those changed: measured again as shown.
+        if (m_widestLine >= firstLine) {
+            m_widest = 0;
+            m_widestLine = -1;
         }
-        start = std::min(start, position);
-        end = std::max(end, position + added);
+        forgetLayouts();
+        // Many edits may have made the tree anew, which forgets every line's rows.
+        remeasureRowsFrom(0);
+    } else {
+        followOneEdit(position, removed, added, firstLine, lastLine, newLastLine);
     }
-    const qsizetype removed = end - start - (length() - lengthBefore);
-    const qsizetype added = end - start;
-    // The widest line may be among those changed: measured again as shown.
-    if (m_widestLine >= lineOf(start)) {
-        m_widest = 0;
-        m_widestLine = -1;
-    }
-    forgetLayouts();
-    // Many changes may have made the tree anew, which forgets every line's rows.
-    remeasureRowsFrom(changes.size() == 1 ? lineOf(start)
-                                          : 0);
-    const nolva::TextChange &last = changes.back();
-    m_anchor = m_caret = keptPosition(static_cast<qsizetype>(last.position + last.added));
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent updated(this, static_cast<int>(start), QString(), textOf(start, added));
+    m_anchor = m_caret = keptPosition(position + added);
+    m_wantedX = -1;
+    if (!m_reportingEdit && QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent updated(this, static_cast<int>(position), QString(), textOf(position, added));
         QAccessible::updateAccessibility(&updated);
     }
     afterEdit();
-    ensureCaretVisible();
-    emit edited(start, removed, added);
+}
+
+// An edit within one line keeps that line's layout but for the piece it
+// touched; any other lays out the lines it touched anew.
+void TextView::followOneEdit(qsizetype position, qsizetype removed, qsizetype added, qsizetype firstLine,
+                             qsizetype lastLine, qsizetype newLastLine)
+{
+    const auto kept = m_lines.find(firstLine);
+    const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept != m_lines.end() &&
+                           kept->second->replace(position - startOfLine(firstLine), removed, textOf(position, added));
+    if (!inOneLine)
+        forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
+    shiftWidest(firstLine, lastLine, newLastLine);
+    if (m_wordWrap && inOneLine && !kept->second->settled())
+        m_lineSettling.start(0, this);
+    if (firstLine < m_rowsKnownTo) {
+        measureRows(firstLine, newLastLine);
+        m_rowsKnownTo = m_rowsKnownTo > lastLine ? m_rowsKnownTo + newLastLine - lastLine : newLastLine + 1;
+    }
+}
+
+void TextView::afterEdit()
+{
+    updateScrollBars();
+    restartBlink();
+    viewport()->update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
 void TextView::deleteSelection()

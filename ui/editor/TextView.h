@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/TextDocument.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/LaidOutLine.h"
 
 #include <QAbstractScrollArea>
@@ -20,8 +20,9 @@
 class QMimeData;
 class QMenu;
 
-// The text area of a document slot: shows a TextDocument and edits it as
-// the user types, clicks and drags. Only the lines in view are laid out.
+// The text area of a document slot: shows a document and edits it as the
+// user types, clicks and drags, and follows every change of it, whoever
+// made it. Only the lines in view are laid out.
 // Positions are the document's: UTF-16 code units, a line break the two
 // characters CR LF. While word wrap is on, a line takes as many display
 // rows as it wraps into; without it, one.
@@ -29,26 +30,24 @@ class TextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    explicit TextView(QWidget *parent = nullptr);
+    // The view shares the document, so that it never shows one that is gone.
+    explicit TextView(std::shared_ptr<DocumentModel> document, QWidget *parent = nullptr);
     ~TextView() override;
 
-    const nolva::TextTree &text() const { return m_document.text(); }
+    DocumentModel &document() const { return *m_document; }
+    std::shared_ptr<DocumentModel> sharedDocument() const { return m_document; }
+    const nolva::TextTree &text() const { return m_document->text(); }
     qsizetype length() const { return static_cast<qsizetype>(text().length()); }
     QString textOf(qsizetype position, qsizetype length) const;
 
-    // A new text: no edit reported, no history, the caret at 0.
-    void load(nolva::TextTree text);
-    // How an edit joins the history: a step of its own, a typed character
-    // that joins the keys typed before it, or an edit that cannot be undone
-    // and leaves no history behind.
-    enum class Step { Own, Typed, None };
+    using Step = DocumentModel::Step;
     // [position, position + removed) becomes `text` with its line breaks
     // made CR LF; the caret ends after it.
     void replace(qsizetype position, qsizetype removed, QStringView text, Step step = Step::Own);
     void replaceSelection(QStringView text, Step step = Step::Own);
     bool replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement);
-    bool canUndo() const { return m_document.canUndo(); }
-    bool canRedo() const { return m_document.canRedo(); }
+    bool canUndo() const { return m_document->canUndo(); }
+    bool canRedo() const { return m_document->canRedo(); }
     void undo();
     void redo();
 
@@ -97,11 +96,6 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
-    // Every change of the text but a load: `removed` code units at
-    // `position` gave way to the `added` ones there now.
-    void edited(qsizetype position, qsizetype removed, qsizetype added);
-    // Right before any edit, while the text is still as it was.
-    void aboutToEdit();
     // A typed character before it goes in; CR for a key that breaks the line.
     void characterTyped(QChar character);
     // A key let go after the view has acted on it; a held key once, at the end.
@@ -150,8 +144,11 @@ private:
     QPoint textOrigin() const;
     qsizetype rowLineAndOffset(quint64 row, qsizetype *lineIndex);
 
+    void followLoad();
+    void followChange(nolva::TextChange change, bool manyEdits);
+    void followOneEdit(qsizetype position, qsizetype removed, qsizetype added, qsizetype firstLine,
+                       qsizetype lastLine, qsizetype newLastLine);
     void afterEdit();
-    void followChanges(const std::vector<nolva::TextChange> &changes, qsizetype lengthBefore);
     void moveCaret(qsizetype position, bool select, bool toRowEnd = false);
     void restartBlink();
     void offerSelection() const;
@@ -193,7 +190,9 @@ private:
     void noteWidth(qsizetype line, qreal width);
     void shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype newLastLine);
 
-    nolva::TextDocument m_document;
+    std::shared_ptr<DocumentModel> m_document;
+    qsizetype m_lineCount = 1; // as the view last followed the text
+    bool m_reportingEdit = false; // an edit of the view's own, told to accessibility by replace()
     std::map<qsizetype, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;

@@ -320,7 +320,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // when it was.
     const quint64 typedAt = event->timestamp();
     if (m_lastTypedAt && typedAt - *m_lastTypedAt > typingPauseMs)
-        m_document.endTyping();
+        m_document->endTyping();
     m_lastTypedAt = typedAt;
     if (deleting) {
         const qsizetype lineStart = startOfLine(lineOf(m_caret));
@@ -365,10 +365,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // A line break is a step of its own.
     const bool lineBreak = typed == QStringLiteral("\r\n");
     if (lineBreak)
-        m_document.endTyping();
+        m_document->endTyping();
     replaceSelection(typed, Step::Typed);
     if (lineBreak)
-        m_document.endTyping();
+        m_document->endTyping();
     ensureCaretVisible();
 }
 

@@ -41,15 +41,11 @@ bool DocumentJournals::setUp()
     connect(m_writer.get(), &JournalWriter::failed, this, &DocumentJournals::failed);
     m_journalA = new SlotJournal(m_slotA, 'A', *m_writer, m_folder->filesOf('A'), this);
     m_journalB = new SlotJournal(m_slotB, 'B', *m_writer, m_folder->filesOf('B'), this);
-    m_slotA.journal = m_journalA;
-    m_slotB.journal = m_journalB;
     return true;
 }
 
 DocumentJournals::~DocumentJournals()
 {
-    m_slotA.journal = nullptr;
-    m_slotB.journal = nullptr;
     delete m_journalA;
     delete m_journalB;
     m_writer.reset(); // every request done before the folder's lock goes
@@ -58,7 +54,7 @@ DocumentJournals::~DocumentJournals()
 void DocumentJournals::recoverLeftBehind()
 {
     if (m_folder)
-        recoverLeftBehindJournals(*m_folder, m_slotA, m_slotB, m_window);
+        recoverLeftBehindJournals(*m_folder, {m_slotA, *m_journalA}, {m_slotB, *m_journalB}, m_window);
 }
 
 void DocumentJournals::keepUnsavedText()

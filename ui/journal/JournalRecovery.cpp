@@ -121,7 +121,7 @@ Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64
 
 } // namespace
 
-void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, DocumentSlot &slotB, QWidget *parent)
+void recoverLeftBehindJournals(JournalFolder &folder, JournaledSlot a, JournaledSlot b, QWidget *parent)
 {
     // A page takes back one text at a time: taking a second would put it
     // in place of the first. Further journals for a page stay where they
@@ -163,7 +163,8 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
             if (answer == Answer::Unanswered)
                 break;
             if (answer == Answer::Take) {
-                DocumentSlot &slot = journal.header.slot == 'B' ? slotB : slotA;
+                const JournaledSlot &taker = journal.header.slot == 'B' ? b : a;
+                DocumentSlot &slot = taker.slot;
                 const Result<> taken = slot.takeRecoveredText(path, stamp, journal.header.encodingIndex,
                                                               QString::fromStdU16String(journal.text));
                 // A text the control cannot take stays in its journal for
@@ -173,8 +174,7 @@ void recoverLeftBehindJournals(JournalFolder &folder, DocumentSlot &slotA, Docum
                     continue;
                 }
                 // In this program's journal before the old one goes.
-                if (slot.journal)
-                    slot.journal->writeAndWait();
+                taker.journal.writeAndWait();
                 pagesTaken += QLatin1Char(journal.header.slot);
             }
         }

@@ -1,8 +1,8 @@
 #include "ui/journal/SlotJournal.h"
 
-#include "ui/slot/DocumentSlot.h"
-#include "ui/editor/SlotEditor.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/journal/JournalStamp.h"
+#include "ui/slot/DocumentSlot.h"
 
 #include <QDateTime>
 
@@ -13,8 +13,9 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     connect(&m_timer, &QTimer::timeout, this, &SlotJournal::writeNow);
-    connect(slot.editor, &SlotEditor::aboutToEdit, this, &SlotJournal::takeBase);
-    connect(slot.editor, &SlotEditor::edited, this, &SlotJournal::record);
+    connect(slot.document.get(), &DocumentModel::aboutToChange, this, &SlotJournal::takeBase);
+    connect(slot.document.get(), &DocumentModel::changed, this, &SlotJournal::record);
+    connect(slot.document.get(), &DocumentModel::markedClean, this, &SlotJournal::synced);
 }
 
 void SlotJournal::takeBase()
@@ -23,17 +24,17 @@ void SlotJournal::takeBase()
     // was in step with its file: a snapshot that shares the document's
     // tree, written out by the writer's thread while the typing goes on.
     if (!m_baseTaken)
-        m_base = m_slot.editor->document().snapshot();
+        m_base = m_slot.document->text().snapshot();
     m_baseTaken = true;
 }
 
-void SlotJournal::record(int position, int removed, const QString &added)
+void SlotJournal::record(nolva::TextChange change)
 {
     nolva::JournalEdit edit;
     edit.typedAtMs = QDateTime::currentMSecsSinceEpoch();
-    edit.position = static_cast<std::uint64_t>(position);
-    edit.removed = static_cast<std::uint64_t>(removed);
-    edit.added = added.toStdU16String();
+    edit.position = change.position;
+    edit.removed = change.removed;
+    edit.added = m_slot.document->text().text(change.position, change.added);
     m_records += nolva::journalEditRecord(edit);
     // The first edit goes with its base at once: the base takes long to
     // write for a big text, and the edit is safe only when both are there.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/SlotEditor.h"
+#include "core/document/TextDocument.h"
 #include "ui/journal/JournalWriter.h"
 
 #include <QObject>
@@ -14,7 +14,8 @@ struct DocumentSlot;
 // Keeps one slot's unsaved text in its journal: the text as it was when
 // last the file's (the base, written at the first edit after that) and
 // every edit since, written within a second of the edit, a second's edits
-// at a time. Costs each keystroke only the record of its edit.
+// at a time. Costs each keystroke only the record of its edit. It follows
+// the slot's document: its changes, and the marks that it is its file's.
 class SlotJournal : public QObject
 {
 public:
@@ -22,9 +23,6 @@ public:
 
     SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, JournalWriter::Files files, QObject *parent);
 
-    // The slot's text is now its file's (read, saved or written back): the
-    // journal goes, and the text becomes the next base.
-    void synced();
     // Hands what is still waiting to the writer at once.
     void writeNow();
     // The same, and returns once it is on disk (or failed).
@@ -34,7 +32,10 @@ public:
 
 private:
     void takeBase();
-    void record(int position, int removed, const QString &added);
+    void record(nolva::TextChange change);
+    // The slot's text is now its file's (read, saved or written back): the
+    // journal goes, and the text becomes the next base.
+    void synced();
 
     DocumentSlot &m_slot;
     char m_tag;

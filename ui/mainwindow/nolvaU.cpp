@@ -8,19 +8,20 @@
 #include "ui/app/StandardError.h"
 #include "ui/app/OpenQuestions.h"
 #include "ui/app/TerminationSignals.h"
-#include "ui/files/StateFolder.h"
 #include "ui/dialogs/FindReplaceDialog.h"
 #include "ui/dialogs/gotoU.h"
 #include "ui/dialogs/TextFileDialog.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
+#include "ui/files/StateFolder.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/journal/DocumentJournals.h"
-#include "ui/widgets/FixedPanel.h"
 #include "ui/search/SlotSearch.h"
 #include "ui/session/SessionRestore.h"
 #include "ui/session/SessionWriteBack.h"
 #include "ui/web/WebPage.h"
 #include "ui/web/WebViewLoader.h"
+#include "ui/widgets/FixedPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -186,7 +187,8 @@ void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, con
     slot.columnLabel = panel->place(makeLabel(letter + QStringLiteral("03clL"), letter + QStringLiteral("03clL")),
                                     isA ? QRect(600, 24, 60, 20) : QRect(544, 24, 60, 20), anchor);
 
-    slot.editor = new SlotEditor(isA ? QStringLiteral("amem") : QStringLiteral("bmem"), page);
+    slot.document = std::make_shared<DocumentModel>();
+    slot.editor = new SlotEditor(isA ? QStringLiteral("amem") : QStringLiteral("bmem"), slot.document, page);
     // The control's own name is its first text; a text this short always fits.
     static_cast<void>(slot.editor->loadText(slot.editor->objectName() + QStringLiteral("\r\n")));
     column->addWidget(slot.editor->widget());
@@ -343,9 +345,9 @@ void TnolvaF::a02svBClick()
     if (!chosen)
         return;
     DocumentSlot &slot = chosen->slot;
-    if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.editor->document()))
+    if (chosen->encoding == nolva::Encoding::Ansi && !confirmAnsiSubstitutes(this, slot.document->text()))
         return;
-    const Result<FileStamp> written = writeTextFile(chosen->path, slot.editor->document(), chosen->encoding);
+    const Result<FileStamp> written = writeTextFile(chosen->path, slot.document->text(), chosen->encoding);
     if (!written)
         return showStandardError(this, written.error());
     slot.bindToFile(chosen->path);

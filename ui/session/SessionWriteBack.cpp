@@ -3,12 +3,13 @@
 #include "core/document/DocumentFile.h"
 #include "core/session/IoMessages.h"
 #include "core/text/TextFile.h"
-#include "ui/slot/DocumentSlot.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/SafeFileWrite.h"
 #include "ui/files/TextFileStore.h"
 #include "ui/session/EncodingLedgerFile.h"
 #include "ui/session/SessionWindow.h"
+#include "ui/slot/DocumentSlot.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ Result<> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedger
     nolva::Encoding encoding = nolva::encodingFromIndex(saveEncodingIndex);
     // Code page 932 would replace some of the user's characters: UTF-8
     // keeps them all, and the session records it.
-    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(slot.editor->document()))
+    if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(slot.document->text()))
         encoding = nolva::Encoding::Utf8;
     // Encoded straight from the document's pieces, without a copy of the text.
-    const std::string bytes = nolva::textFileContent(slot.editor->document(), encoding);
+    const std::string bytes = nolva::textFileContent(slot.document->text(), encoding);
     ledger.add(path, bytes, nolva::indexOf(encoding));
     const WriteResult written = writeFileSafely(path, bytes);
     if (!written)

@@ -5,10 +5,10 @@
 #include "core/text/TextFile.h"
 #include "ui/app/LabelText.h"
 #include "ui/app/StandardError.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/TextFileStore.h"
-#include "ui/journal/SlotJournal.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -82,10 +82,9 @@ void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encoding
 {
     stamp = fileStamp;
     fileEncodingIndex = encodingIndex;
-    syncedAt = SlotEditor::tick();
+    syncedAt = DocumentModel::tick();
     syncedByWrite = how == Sync::Written;
-    if (journal)
-        journal->synced();
+    document->markClean();
 }
 
 Result<> DocumentSlot::takeRecoveredText(const QString &path, const FileStamp &fileStamp, int encodingIndex,
@@ -112,12 +111,12 @@ void DocumentSlot::fileWrittenBy(const DocumentSlot &writer)
 
 bool DocumentSlot::editedSinceSynced() const
 {
-    return editor->lastChange() > syncedAt;
+    return document->changedSinceClean();
 }
 
 unsigned long long DocumentSlot::lastTouched() const
 {
-    return std::max(editor->lastChange(), syncedAt);
+    return std::max(document->lastChange(), syncedAt);
 }
 
 bool DocumentSlot::sameFileAs(const DocumentSlot &other) const

@@ -6,16 +6,19 @@
 
 #include <QString>
 
+#include <memory>
+
+class DocumentModel;
 class QLabel;
 class QTabWidget;
 class QWidget;
 class SlotEditor;
-class SlotJournal;
 
-// One of the two documents: its edit control, its labels, its page and the
-// path of its file.
+// One of the two documents: its text, its edit control, its labels, its
+// page and the path of its file.
 struct DocumentSlot {
-    SlotEditor *editor = nullptr;
+    std::shared_ptr<DocumentModel> document;
+    SlotEditor *editor = nullptr; // shows and edits the document
     QLabel *fileNameLabel = nullptr;
     QLabel *lineLabel = nullptr;
     QLabel *columnLabel = nullptr;
@@ -27,10 +30,9 @@ struct DocumentSlot {
     FileStamp stamp;       // of the file, when last read or written
     int fileEncodingIndex = 3; // the encoding its bytes are in
     // When the text was last the file's (read or written), on the clock of
-    // SlotEditor::lastChange().
+    // DocumentModel::lastChange().
     unsigned long long syncedAt = 0;
     bool syncedByWrite = false; // that time was a write, not a read
-    SlotJournal *journal = nullptr; // keeps the unsaved text, where there is a state folder
 
     // The label shows a path rather than its own name.
     bool hasFile() const;

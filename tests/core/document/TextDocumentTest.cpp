@@ -5,6 +5,7 @@
 using nolva::TextChange;
 using nolva::TextDocument;
 using nolva::TextTree;
+using nolva::spanOf;
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(TextDocument, RangesAreReplacedAsOneGroup)
             text += i % 2 ? u"-Ab\r\n" : u"-aB\r\n";
         }
         TextDocument document = documentWith(text);
-        ASSERT_TRUE(document.replaceRanges(ranges, u"xyz"));
+        ASSERT_EQ(document.replaceRanges(ranges, u"xyz").size(), count);
         EXPECT_EQ(document.text().text().substr(0, 10), u"-xyz\r\n-xyz");
         EXPECT_EQ(document.text().lineCount(), count + 1);
         EXPECT_EQ(document.undo().size(), count);
@@ -111,7 +112,7 @@ TEST(TextDocument, RangesAreReplacedAsOneGroup)
 TEST(TextDocument, RangesThatHoldTheReplacementChangeNothing)
 {
     TextDocument document = documentWith(u"aa");
-    EXPECT_FALSE(document.replaceRanges({{0, 1}, {1, 1}}, u"a"));
+    EXPECT_TRUE(document.replaceRanges({{0, 1}, {1, 1}}, u"a").empty());
     EXPECT_FALSE(document.canUndo());
 }
 
@@ -154,4 +155,94 @@ TEST(TextDocument, MovedTextIsOneStepEitherWay)
         document.redo();
         EXPECT_EQ(document.text().text(), c.after);
     }
+}
+
+// Whatever a group of changes did, the text outside their span is the text
+// that was there before, and the span holds what is there now: a view that
+// lays out the span anew shows the text as it is.
+TEST(TextDocument, TheSpanOfChangesHoldsAllThatChanged)
+{
+    std::u16string text(2000, u'a');
+    for (std::size_t i = 0; i < text.size(); i += 7)
+        text[i] = u'\n';
+    TextDocument document = documentWith(text);
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::size_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 8) % below);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::u16string before = document.text().text();
+        std::vector<TextChange> changes;
+        switch (next(4)) {
+        case 0: {
+            const std::size_t at = next(before.size());
+            const std::size_t length = std::min<std::size_t>(next(30) + 1, before.size() - at);
+            const std::size_t to = next(before.size());
+            if (to >= at && to <= at + length)
+                continue; // a place outside the moved text
+            changes = document.move(at, length, to);
+            break;
+        }
+        case 1: {
+            std::vector<TextDocument::Range> ranges;
+            for (std::size_t at = next(50); at + 3 < before.size(); at += 3 + next(400))
+                ranges.push_back({at, next(4)});
+            changes = document.replaceRanges(ranges, round % 2 ? u"xyz" : u"");
+            break;
+        }
+        case 2:
+            changes = document.undo();
+            break;
+        default: {
+            const std::size_t at = next(before.size() + 1);
+            changes = {document.replace(at, std::min(next(5), before.size() - at), u"pq")};
+        }
+        }
+        if (changes.empty())
+            continue;
+        const std::u16string after = document.text().text();
+        const TextChange span = spanOf(changes);
+        ASSERT_EQ(after.size() + span.removed, before.size() + span.added) << round;
+        ASSERT_LE(span.position + span.removed, before.size()) << round;
+        EXPECT_EQ(after.substr(0, span.position), before.substr(0, span.position)) << round;
+        EXPECT_EQ(after.substr(span.position + span.added), before.substr(span.position + span.removed)) << round;
+    }
+    EXPECT_EQ(spanOf({{4, 2, 1}, {1, 1, 3}}), (TextChange{1, 5, 6})); // the second before the first
+    EXPECT_EQ(spanOf({{1, 0, 3}, {10, 2, 0}}), (TextChange{1, 8, 9})); // apart: all between them too
+}
+
+// Every change counts, a load and an undo too; the clean mark holds until
+// the next one.
+TEST(TextDocument, ARevisionCountsEveryChangeAndTheCleanMarkHoldsUntilOne)
+{
+    TextDocument document;
+    EXPECT_TRUE(document.isClean());
+    document.load(TextTree::fromText(u"ab"));
+    EXPECT_FALSE(document.isClean());
+    document.markClean();
+    EXPECT_TRUE(document.isClean());
+    std::uint64_t seen = document.revision();
+    const auto changed = [&] {
+        const bool grew = document.revision() > seen;
+        seen = document.revision();
+        return grew;
+    };
+    document.type(2, 0, u"c");
+    EXPECT_TRUE(changed());
+    EXPECT_FALSE(document.isClean());
+    document.type(3, 0, u"d"); // joins the run, still a change
+    EXPECT_TRUE(changed());
+    document.undo();
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(document.text().text(), u"ab");
+    EXPECT_FALSE(document.isClean()); // the same text, but changed since
+    document.undo(); // nothing to undo
+    EXPECT_FALSE(changed());
+    EXPECT_TRUE(document.replaceRanges({{0, 1}}, u"a").empty());
+    EXPECT_FALSE(changed());
+    document.markClean();
+    document.replaceRanges({{0, 1}}, u"x");
+    EXPECT_TRUE(changed());
+    EXPECT_FALSE(document.isClean());
 }

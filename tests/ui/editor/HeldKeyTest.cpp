@@ -44,7 +44,7 @@ private slots:
         QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "run in an X server");
         QVERIFY(reportHeldKeysAsPressesOnly());
 
-        TextView view;
+        TextView view(std::make_shared<DocumentModel>());
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

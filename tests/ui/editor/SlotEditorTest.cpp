@@ -1,5 +1,7 @@
 #include "ui/editor/SlotEditor.h"
 
+#include "ui/document/DocumentModel.h"
+
 #include "UiTestMain.h"
 
 #include <QClipboard>
@@ -17,6 +19,7 @@ class SlotEditorTest : public QObject
 
 private:
     QWidget *m_host = nullptr;
+    std::shared_ptr<DocumentModel> m_document;
     SlotEditor *m_editor = nullptr;
 
 private slots:
@@ -24,22 +27,29 @@ private slots:
     {
         m_host = new QWidget;
         m_host->resize(300, 200);
-        m_editor = new SlotEditor(QStringLiteral("amem"), m_host);
+        m_document = std::make_shared<DocumentModel>();
+        m_editor = new SlotEditor(QStringLiteral("amem"), m_document, m_host);
         m_editor->widget()->resize(300, 200);
         m_host->show();
     }
-    void cleanup() { delete m_host; }
+    void cleanup()
+    {
+        delete m_host;
+        m_document.reset();
+    }
 
     void editsReportedReplayToTheText()
     {
-        // Every edit, applied to a copy of the text as loaded, keeps the
-        // copy equal to the text: what the journal relies on.
+        // Every change the document reports, made to a copy of the text as
+        // loaded, keeps the copy equal to the text: what the journal relies on.
         QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd\r\n")));
         QString copy = m_editor->text();
         int reported = 0;
-        connect(m_editor, &SlotEditor::edited, this, [&](int position, int removed, const QString &added) {
-            QVERIFY(position >= 0 && removed >= 0 && position + removed <= copy.size());
-            copy.replace(position, removed, added);
+        connect(m_document.get(), &DocumentModel::changed, this, [&](nolva::TextChange change) {
+            const auto position = static_cast<qsizetype>(change.position);
+            const auto removed = static_cast<qsizetype>(change.removed);
+            QVERIFY(position + removed <= copy.size());
+            copy.replace(position, removed, m_editor->text().mid(position, static_cast<qsizetype>(change.added)));
             ++reported;
         });
         QWidget *w = m_editor->widget();

@@ -35,7 +35,7 @@ private:
 
     void show(const QString &text)
     {
-        m_view->load(nolva::TextTree::fromText(
+        m_view->document().load(nolva::TextTree::fromText(
             {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())}));
     }
 
@@ -45,7 +45,7 @@ private:
 private slots:
     void init()
     {
-        m_view = new TextView;
+        m_view = new TextView(std::make_shared<DocumentModel>());
         m_view->resize(400, 300);
         m_view->show();
         m_view->setFocus();
@@ -189,7 +189,7 @@ private slots:
     {
         // Beside a control that could take the focus, as in the window.
         QWidget window;
-        auto *view = new TextView(&window);
+        auto *view = new TextView(std::make_shared<DocumentModel>(), &window);
         auto *button = new QPushButton(QStringLiteral("next"), &window);
         view->setGeometry(0, 0, 300, 200);
         button->setGeometry(0, 210, 80, 30);
@@ -244,6 +244,41 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(contents(*m_view), QStringLiteral("one two three"));
         QVERIFY(!m_view->canUndo());
+    }
+
+    void aSecondViewFollowsEveryChangeOfTheDocument()
+    {
+        // The document is the slot's: a change made through one view, or
+        // through neither, shows in every view of it, wrapped rows too.
+        show(QString(300, u'x') + QStringLiteral("\r\nab"));
+        TextView other(m_view->sharedDocument());
+        other.resize(m_view->size());
+        other.setWordWrap(true);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.settleAllRows();
+        const quint64 rows = other.rowCount();
+        QVERIFY(rows >= 3);
+
+        m_view->setSelection(0, 0);
+        QTest::keyClicks(m_view, QString(static_cast<int>(other.rowLength(0)), u'x'));
+        QTest::keyClick(m_view, Qt::Key_Return);
+        other.settleAllRows();
+        QCOMPARE(other.rowCount(), rows + 1);
+        QCOMPARE(other.rowStart(1), other.rowLength(0) + 2);
+
+        m_view->document().replace(0, 0, u"\r\n"); // made by no view
+        other.settleAllRows();
+        QCOMPARE(other.rowCount(), rows + 2);
+        QCOMPARE(other.caret(), 2);
+
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(&other, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(contents(*m_view), QString(300, u'x') + QStringLiteral("\r\nab"));
+        QCOMPARE(m_view->rowCount(), 2u);
+        QCOMPARE(m_view->rowOfPosition(302), 1u);
+        other.settleAllRows();
+        QCOMPARE(other.rowCount(), rows);
     }
 
     void doubleAndTripleClicksSelectWordsAndLines_data()
@@ -651,11 +686,11 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             text += QStringLiteral("%1 ").arg(i) + QString(120, u'w') + QStringLiteral("\r\n");
         show(text);
-        TextView settled;
+        TextView settled(std::make_shared<DocumentModel>());
         settled.resize(m_view->size());
         settled.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settled));
-        settled.load(nolva::TextTree::fromText(
+        settled.document().load(nolva::TextTree::fromText(
             {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())}));
         settled.setWordWrap(true);
         settled.settleAllRows();
