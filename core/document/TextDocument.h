@@ -31,8 +31,6 @@ class TextDocument
 {
 public:
     const TextTree &text() const { return m_text; }
-    // The view's number of display rows for a line; no edit of the text.
-    void setRows(std::size_t line, std::uint32_t rows) { m_text.setRows(line, rows); }
 
     void load(TextTree text);
 

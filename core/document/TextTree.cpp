@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cassert>
 #include <iterator>
-#include <numeric>
 #include <utility>
 
 namespace nolva {
@@ -34,11 +33,9 @@ void TextTree::setLeafMemory(std::pmr::memory_resource *memory)
 
 struct TextTree::Node {
     bool leaf = true;
-    // A leaf: its text, where its LFs are, and the rows of the line each
-    // starts (empty while all are 1: most documents never wrap).
+    // A leaf: its text and where its LFs are.
     std::pmr::u16string text{leafMemory};
     std::vector<std::uint16_t> breaks;
-    std::vector<std::uint32_t> rows;
     // Any other node: its children, each with its sums, so that a walk down
     // reads one contiguous array per level.
     std::vector<Child> children;
@@ -65,33 +62,18 @@ std::size_t fewChildren()
     return nodeSizes.children / 4;
 }
 
-std::uint32_t rowsAt(const Node &leaf, std::size_t index)
-{
-    return leaf.rows.empty() ? 1 : leaf.rows[index];
-}
-
-void giveRowsToEveryBreak(Node &leaf)
-{
-    if (leaf.rows.empty())
-        leaf.rows.assign(leaf.breaks.size(), 1);
-}
-
 void summarise(Child &child)
 {
     const Node &node = *child.node;
     if (node.leaf) {
         child.length = node.text.size();
         child.breaks = node.breaks.size();
-        child.rows = node.rows.empty() ? node.breaks.size()
-                                       : std::accumulate(node.rows.begin(), node.rows.end(), std::uint64_t{0});
         return;
     }
     child.length = child.breaks = 0;
-    child.rows = 0;
     for (const Child &grandChild : node.children) {
         child.length += grandChild.length;
         child.breaks += grandChild.breaks;
-        child.rows += grandChild.rows;
     }
 }
 
@@ -107,7 +89,6 @@ Node &own(Child &child)
         copy->leaf = child.node->leaf;
         copy->text.assign(child.node->text); // from the leaves' memory, as every leaf
         copy->breaks = child.node->breaks;
-        copy->rows = child.node->rows;
         copy->children = child.node->children;
         child.node = std::move(copy);
     } else {
@@ -167,23 +148,18 @@ void appendBreaks(std::u16string_view text, std::size_t offset, std::vector<std:
             breaks.push_back(static_cast<std::uint16_t>(offset + i));
 }
 
-// The text cut into leaves of about equal size; `rows` (one per LF of the
-// text) is null where every line has 1 row.
-std::vector<Child> leavesOf(std::u16string_view text, const std::vector<std::uint32_t> *rows)
+// The text cut into leaves of about equal size.
+std::vector<Child> leavesOf(std::u16string_view text)
 {
     const std::size_t count = std::max<std::size_t>(1, (text.size() + TextTree::maxLeaf() - 1) / TextTree::maxLeaf());
     std::vector<Child> leaves;
     leaves.reserve(count);
-    std::size_t done = 0, breaksDone = 0;
+    std::size_t done = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t size = evenPart(text.size(), count, i);
         auto leaf = std::make_shared<Node>();
         leaf->text.assign(text.substr(done, size));
         appendBreaks(leaf->text, 0, leaf->breaks);
-        if (rows)
-            leaf->rows.assign(rows->begin() + static_cast<std::ptrdiff_t>(breaksDone),
-                              rows->begin() + static_cast<std::ptrdiff_t>(breaksDone + leaf->breaks.size()));
-        breaksDone += leaf->breaks.size();
         done += size;
         leaves.push_back(childOf(std::move(leaf)));
     }
@@ -202,21 +178,13 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
         for (auto moved = firstMoved; moved != leaf.breaks.end(); ++moved)
             *moved = static_cast<std::uint16_t>(*moved + text.size());
         leaf.breaks.insert(leaf.breaks.begin() + static_cast<std::ptrdiff_t>(before), added.begin(), added.end());
-        if (!leaf.rows.empty())
-            leaf.rows.insert(leaf.rows.begin() + static_cast<std::ptrdiff_t>(before), added.size(), 1);
         leaf.text.insert(offset, text);
         return {};
     }
     std::u16string whole;
     whole.reserve(leaf.text.size() + text.size());
     whole.append(leaf.text, 0, offset).append(text).append(leaf.text, offset);
-    std::vector<std::uint32_t> rows;
-    if (!leaf.rows.empty()) {
-        appendBreaks(text, 0, added);
-        rows = leaf.rows;
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(before), added.size(), 1);
-    }
-    std::vector<Child> leaves = leavesOf(whole, leaf.rows.empty() ? nullptr : &rows);
+    std::vector<Child> leaves = leavesOf(whole);
     leaf = std::move(*leaves.front().node);
     leaves.erase(leaves.begin());
     return leaves;
@@ -227,14 +195,12 @@ std::vector<Child> insertIntoLeaf(Node &leaf, std::size_t offset, std::u16string
 struct Removed {
     std::size_t length = 0;
     std::size_t breaks = 0;
-    std::uint64_t rows = 0;
     bool small = false;
 
     void add(const Removed &part)
     {
         length += part.length;
         breaks += part.breaks;
-        rows += part.rows;
     }
 };
 
@@ -242,15 +208,9 @@ Removed eraseFromLeaf(Node &leaf, std::size_t offset, std::size_t length)
 {
     const auto first = std::lower_bound(leaf.breaks.begin(), leaf.breaks.end(), offset);
     const auto last = std::lower_bound(first, leaf.breaks.end(), offset + length);
-    Removed removed{length, static_cast<std::size_t>(last - first), static_cast<std::uint64_t>(last - first)};
+    Removed removed{length, static_cast<std::size_t>(last - first)};
     for (auto moved = last; moved != leaf.breaks.end(); ++moved)
         *moved = static_cast<std::uint16_t>(*moved - length);
-    if (!leaf.rows.empty()) {
-        const auto rowsFirst = leaf.rows.begin() + (first - leaf.breaks.begin());
-        const auto rowsLast = leaf.rows.begin() + (last - leaf.breaks.begin());
-        removed.rows = std::accumulate(rowsFirst, rowsLast, std::uint64_t{0});
-        leaf.rows.erase(rowsFirst, rowsLast);
-    }
     leaf.breaks.erase(first, last);
     leaf.text.erase(offset, length);
     removed.small = leaf.text.size() < smallLeaf();
@@ -307,7 +267,6 @@ std::vector<Child> insertInto(Child &child, std::size_t position, std::u16string
     }
     child.length += text.size();
     child.breaks += textBreaks;
-    child.rows += textBreaks;
     return siblings;
 }
 
@@ -324,11 +283,6 @@ void merge(Child &left, Child &right)
     Node &into = own(left);
     Node &from = own(right); // its children move
     if (into.leaf) {
-        if (!into.rows.empty() || !from.rows.empty()) {
-            giveRowsToEveryBreak(into);
-            giveRowsToEveryBreak(from);
-            into.rows.insert(into.rows.end(), from.rows.begin(), from.rows.end());
-        }
         for (const std::uint16_t at : from.breaks)
             into.breaks.push_back(static_cast<std::uint16_t>(at + into.text.size()));
         into.text += from.text;
@@ -374,7 +328,7 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
             const std::size_t taken = std::min(length, grandChild.length - position);
             length -= taken;
             if (position == 0 && taken == grandChild.length) {
-                removed.add({grandChild.length, grandChild.breaks, grandChild.rows});
+                removed.add({grandChild.length, grandChild.breaks});
                 node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
@@ -392,7 +346,6 @@ Removed eraseFrom(Child &child, std::size_t position, std::size_t length)
     }
     child.length -= removed.length;
     child.breaks -= removed.breaks;
-    child.rows -= removed.rows;
     return removed;
 }
 
@@ -418,28 +371,8 @@ void copyFrom(const Child &child, std::size_t position, std::size_t length,
     }
 }
 
-// Sets the rows of the line that the break `index` starts; returns the
-// change to the sums above.
-std::int64_t setRowsIn(Child &child, std::size_t index, std::uint32_t rows)
-{
-    Node &node = own(child);
-    std::int64_t change = 0;
-    if (node.leaf) {
-        giveRowsToEveryBreak(node);
-        change = std::int64_t{rows} - std::int64_t{node.rows[index]};
-        node.rows[index] = rows;
-    } else {
-        std::size_t i = 0;
-        while (index >= node.children[i].breaks)
-            index -= node.children[i++].breaks;
-        change = setRowsIn(node.children[i], index, rows);
-    }
-    child.rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(child.rows) + change);
-    return change;
-}
-
 // Walks down to the leaf that holds unit `index` of a measure that every
-// child sums up (its breaks, its rows), calling `passed` for each child
+// child sums up (its breaks), calling `passed` for each child
 // walked past. The index must lie within the tree's total. Returns the leaf
 // and the index within it.
 template <class Measure, class Passed>
@@ -465,7 +398,7 @@ std::string faultUnder(const Child &child, bool isRoot, std::size_t &depth)
     Child counted;
     counted.node = child.node;
     summarise(counted);
-    if (counted.length != child.length || counted.breaks != child.breaks || counted.rows != child.rows)
+    if (counted.length != child.length || counted.breaks != child.breaks)
         return "a parent's sums differ from its child's";
     if (node.leaf) {
         depth = 0;
@@ -477,8 +410,6 @@ std::string faultUnder(const Child &child, bool isRoot, std::size_t &depth)
             return "an empty leaf";
         if (breaks != node.breaks)
             return "a leaf's breaks are not where its LFs are";
-        if (!node.rows.empty() && node.rows.size() != node.breaks.size())
-            return "a leaf's rows do not match its breaks";
         return {};
     }
     if (node.children.empty() || node.children.size() > maxChildren())
@@ -501,11 +432,6 @@ std::string faultUnder(const Child &child, bool isRoot, std::size_t &depth)
 std::uint64_t breaksOf(const Child &child)
 {
     return child.breaks;
-}
-
-std::uint64_t rowsOf(const Child &child)
-{
-    return child.rows;
 }
 
 } // namespace
@@ -644,9 +570,7 @@ void TextTree::erase(std::size_t position, std::size_t length)
     if (length == 0)
         return;
     if (position == 0 && length == this->length()) {
-        const std::uint32_t firstLineRows = m_firstLineRows;
         *this = TextTree();
-        m_firstLineRows = firstLineRows;
         return;
     }
     eraseFrom(m_root, position, length);
@@ -655,57 +579,6 @@ void TextTree::erase(std::size_t position, std::size_t length)
         // snapshot may share the node.
         Child only = m_root.node->children.front();
         m_root = std::move(only);
-    }
-}
-
-std::uint32_t TextTree::rows(std::size_t line) const
-{
-    if (line == 0)
-        return m_firstLineRows;
-    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [](const Child &) {});
-    return rowsAt(*leaf, index);
-}
-
-void TextTree::setRows(std::size_t line, std::uint32_t rows)
-{
-    if (line == 0)
-        m_firstLineRows = rows;
-    else
-        setRowsIn(m_root, line - 1, rows);
-}
-
-std::uint64_t TextTree::rowsBefore(std::size_t line) const
-{
-    if (line == 0)
-        return 0;
-    if (line >= lineCount())
-        return totalRows();
-    std::uint64_t sum = m_firstLineRows;
-    // Lines 1 .. line - 1, started by the breaks before break line - 1.
-    const auto [leaf, index] = walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { sum += child.rows; });
-    for (std::size_t i = 0; i < index; ++i)
-        sum += rowsAt(*leaf, i);
-    return sum;
-}
-
-std::uint64_t TextTree::totalRows() const
-{
-    return m_firstLineRows + m_root.rows;
-}
-
-std::size_t TextTree::lineAtRow(std::uint64_t row) const
-{
-    if (row < m_firstLineRows)
-        return 0;
-    if (row >= totalRows())
-        return lineCount() - 1;
-    std::size_t line = 1;
-    auto [leaf, rest] =
-        walkDown(m_root, row - m_firstLineRows, rowsOf, [&](const Child &child) { line += child.breaks; });
-    for (std::size_t i = 0;; ++i) {
-        if (rest < rowsAt(*leaf, i))
-            return line + i;
-        rest -= rowsAt(*leaf, i);
     }
 }
 
@@ -719,7 +592,6 @@ TextTree TextTree::snapshot() const
 {
     TextTree copy;
     copy.m_root = m_root;
-    copy.m_firstLineRows = m_firstLineRows;
     return copy;
 }
 

@@ -12,18 +12,13 @@
 namespace nolva {
 
 // A document's text: UTF-16 code units in chunks of at most maxLeaf(), the
-// leaves of a B+ tree. Every parent keeps, for each child, its length, its
-// line breaks and the sum of its lines' rows, so a position, a line and a
-// row are each found in a walk from the root: logarithmic in the text.
+// leaves of a B+ tree. Every parent keeps, for each child, its length and
+// its line breaks, so a position and a line are each found in a walk from
+// the root: logarithmic in the text.
 //
 // A line ends at an LF; the CR before it belongs to the break. The program
 // keeps every break as CR LF, so that a text position is an index into the
 // text; a lone CR or LF here is the caller's doing and is counted the same.
-//
-// Rows: a number per line that the view keeps here (how many display rows
-// a line takes while wrapping), 1 for a line nobody has set. A line's rows
-// stay with the break that starts it, so an edit keeps the rows of every
-// line it does not split or join.
 class TextTree
 {
 public:
@@ -73,13 +68,6 @@ public:
     void insert(std::size_t position, std::u16string_view text);
     void erase(std::size_t position, std::size_t length);
 
-    std::uint32_t rows(std::size_t line) const;
-    void setRows(std::size_t line, std::uint32_t rows);
-    std::uint64_t rowsBefore(std::size_t line) const;
-    std::uint64_t totalRows() const;
-    // The line whose rows hold `row`; the last line for a row past them all.
-    std::size_t lineAtRow(std::uint64_t row) const;
-
     // What every change must keep: each parent's sums, node sizes, leaves
     // all at one depth, every LF where its leaf says. Empty when all hold,
     // else the first that does not; it visits every node.
@@ -105,13 +93,11 @@ public:
     struct Child {
         std::size_t length = 0;
         std::size_t breaks = 0;
-        std::uint64_t rows = 0; // of the lines its breaks start
         std::shared_ptr<Node> node;
     };
 
 private:
     Child m_root;
-    std::uint32_t m_firstLineRows = 1; // line 0 has no break to keep them
 };
 
 } // namespace nolva

@@ -105,26 +105,6 @@ void checkLines(const nolva::TextTree &tree, const std::u16string &text, Input &
     }
 }
 
-// Rows set now stay through later edits; their sums must agree with them.
-void checkRows(nolva::TextDocument &document, Input &input)
-{
-    const nolva::TextTree &tree = document.text();
-    const std::size_t lines = tree.lineCount();
-    for (int k = 0; k < 2; ++k)
-        document.setRows(input.upTo(lines - 1), input.byte() % 4);
-    const std::size_t line = input.upTo(lines);
-    std::uint64_t before = 0;
-    for (std::size_t i = 0; i < std::min(line, lines); ++i)
-        before += tree.rows(i);
-    check(tree.rowsBefore(std::min(line, lines)) == before);
-    const std::uint64_t row = input.upTo(static_cast<std::size_t>(tree.totalRows()));
-    const std::size_t found = tree.lineAtRow(row);
-    if (row < tree.totalRows())
-        check(tree.rowsBefore(found) <= row && row < tree.rowsBefore(found) + tree.rows(found));
-    else
-        check(found == lines - 1);
-}
-
 void checkSearch(const nolva::TextTree &tree, const std::u16string &text, Input &input)
 {
     const std::u16string find = input.text().substr(0, 6);
@@ -157,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     nolva::TextTree snapshot;
     std::u16string snapshotText;
     for (int step = 0; step < 64 && !input.empty(); ++step) {
-        const unsigned op = input.byte() % 11;
+        const unsigned op = input.byte() % 10;
         const std::size_t position = input.upTo(model.text.size());
         const std::size_t length = input.upTo(std::min<std::size_t>(model.text.size() - position, 64));
         switch (op) {
@@ -241,15 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkSearch(document.text(), model.text, input);
             break;
         case 8:
-            checkRows(document, input);
-            break;
-        case 9:
             document.clearHistory();
             model.undo.clear();
             model.redo.clear();
             model.typing = false;
             break;
-        case 10:
+        case 9:
             snapshot = document.text().snapshot();
             snapshotText = model.text;
             break;

@@ -47,9 +47,6 @@ public:
     void undo();
     void redo();
 
-    // The view's number of display rows for a line; no change of the text.
-    void setRows(std::size_t line, std::uint32_t rows) { m_document.setRows(line, rows); }
-
     // The text is now its file's (read, saved or written back).
     void markClean();
     // Changed, or loaded, since it was last its file's.

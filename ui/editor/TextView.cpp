@@ -140,8 +140,8 @@ void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
                                                                 lineStyle)
                                                         .rowCount());
         }
-        if (tree.rows(i) != rows)
-            m_document->setRows(i, rows);
+        if (m_rows.rows(i) != rows)
+            m_rows.setRows(i, rows);
     }
 }
 
@@ -166,7 +166,7 @@ void TextView::measureRowsKeepingTheTop(qsizetype throughLine)
         m_rowMeasuring.stop();
     updateScrollBars();
     const auto top = static_cast<std::size_t>(topLine);
-    scrollToRow(text().rowsBefore(top) + std::min<quint64>(static_cast<quint64>(rowInLine), text().rows(top) - 1));
+    scrollToRow(m_rows.rowsBefore(top) + std::min<quint64>(static_cast<quint64>(rowInLine), m_rows.rows(top) - 1));
 }
 
 void TextView::settleLines()
@@ -199,7 +199,7 @@ void TextView::settleRowsThroughRow(quint64 row)
 {
     constexpr qsizetype linesAtATime = 1024;
     while (m_wordWrap && m_rowsKnownTo < static_cast<qsizetype>(text().lineCount()) &&
-           text().rowsBefore(static_cast<std::size_t>(m_rowsKnownTo)) <= row)
+           m_rows.rowsBefore(static_cast<std::size_t>(m_rowsKnownTo)) <= row)
         measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
 }
 
@@ -207,7 +207,7 @@ void TextView::settleRowsThroughRow(quint64 row)
 
 quint64 TextView::rowCount() const
 {
-    return m_wordWrap ? text().totalRows() : text().lineCount();
+    return m_wordWrap ? m_rows.totalRows() : text().lineCount();
 }
 
 qsizetype TextView::rowLineAndOffset(quint64 row, qsizetype *lineIndex)
@@ -217,9 +217,9 @@ qsizetype TextView::rowLineAndOffset(quint64 row, qsizetype *lineIndex)
         *lineIndex = static_cast<qsizetype>(row);
         return 0;
     }
-    const std::size_t index = text().lineAtRow(row);
+    const std::size_t index = m_rows.lineAtRow(row);
     *lineIndex = static_cast<qsizetype>(index);
-    return static_cast<qsizetype>(row - text().rowsBefore(index));
+    return static_cast<qsizetype>(row - m_rows.rowsBefore(index));
 }
 
 quint64 TextView::rowOfPosition(qsizetype position)
@@ -228,7 +228,7 @@ quint64 TextView::rowOfPosition(qsizetype position)
     if (!m_wordWrap)
         return static_cast<quint64>(index);
     const qsizetype offset = std::clamp<qsizetype>(position, 0, length()) - startOfLine(index);
-    return text().rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(line(index).rowOf(offset));
+    return m_rows.rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(line(index).rowOf(offset));
 }
 
 qsizetype TextView::rowStart(quint64 row)
@@ -379,85 +379,36 @@ void TextView::setWordWrap(bool on)
     remeasureRowsFrom(0);
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
-    scrollToRow(on ? text().rowsBefore(static_cast<std::size_t>(topLine)) : static_cast<quint64>(topLine));
+    scrollToRow(on ? m_rows.rowsBefore(static_cast<std::size_t>(topLine)) : static_cast<quint64>(topLine));
     viewport()->update();
 }
 
 // Painting -------------------------------------------------------------------
 
-void TextView::paintEvent(QPaintEvent *)
+std::vector<TextView::ShownLine> TextView::layOutView()
 {
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
-    const LaidOutLine::Style lineStyle = style();
-    const QRect area = viewport()->rect();
-    const QPoint origin = textOrigin();
-    const nolva::TextTree &tree = text();
-
+    const qreal rowHeight = style().rowHeight;
+    const int height = viewport()->height();
     qsizetype index = 0;
     const qsizetype rowsAbove = rowLineAndOffset(firstVisibleRow(), &index);
-    qreal y = origin.y() - static_cast<qreal>(rowsAbove) * lineStyle.rowHeight;
+    qreal y = textOrigin().y() - static_cast<qreal>(rowsAbove) * rowHeight;
     const qsizetype firstLine = index;
-    const bool caretShown = m_caretShown && hasFocus();
-    for (; y < area.height() && index < static_cast<qsizetype>(tree.lineCount()); ++index) {
+    const auto lineCount = static_cast<qsizetype>(text().lineCount());
+    std::vector<ShownLine> shown;
+    for (; y < height && index < lineCount; ++index) {
         LaidOutLine &laidOut = line(index);
-        const auto lineStart = startOfLine(index);
-        int firstPiece = 0;
-        if (!m_wordWrap && laidOut.pieceCount() > 1) {
-            const qsizetype leftOffset = laidOut.offsetAt(horizontalScrollBar()->value());
-            firstPiece = laidOut.pieceIndexAt(leftOffset);
-        }
-        for (int i = firstPiece; i < laidOut.pieceCount(); ++i) {
-            const LaidOutLine::Piece piece = laidOut.piece(i);
-            const QPointF at(origin.x() + piece.x, y + piece.firstRow * lineStyle.rowHeight);
-            if (m_wordWrap ? at.y() > area.height() : at.x() > area.width())
-                break;
-            // A layout drawn wholly above the clip would still draw its last line.
-            const QRectF own(area.x(), at.y(), area.width(), piece.rows * lineStyle.rowHeight - 1);
-            if (m_wordWrap && own.bottom() < 0)
-                continue;
-            QList<QTextLayout::FormatRange> selection;
-            const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
-            const qsizetype to = std::min<qsizetype>(selectionEnd() - lineStart - piece.start, piece.length);
-            if (hasSelection() && from < to) {
-                QTextLayout::FormatRange range;
-                range.start = static_cast<int>(from);
-                range.length = static_cast<int>(to - from);
-                range.format.setBackground(palette().brush(QPalette::Highlight));
-                range.format.setForeground(palette().brush(QPalette::HighlightedText));
-                selection.append(range);
-            }
-            // Only the piece's own rows: its layout may hold the next one's first.
-            piece.layout->draw(&painter, at, selection, m_wordWrap ? own.intersected(area) : QRectF(area));
-            const qsizetype caretOffset = m_caret - lineStart - piece.start;
-            const bool lastPiece = i + 1 == laidOut.pieceCount();
-            const bool caretHere = caretOffset >= 0 && (caretOffset < piece.length ||
-                                                        (lastPiece && caretOffset == piece.length));
-            if (caretShown && caretHere && !m_caretAtRowEnd)
-                piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
-        }
-        if (!m_wordWrap)
-            noteWidth(index, laidOut.width());
+        shown.push_back({index, y});
         int rows = 1;
         if (m_wordWrap) {
             // A line shown is measured, whether or not the measuring has come to it.
             rows = laidOut.rowCount();
-            if (tree.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
-                m_document->setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
+            if (m_rows.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
+                m_rows.setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
+        } else {
+            noteWidth(index, laidOut.width());
         }
-        // A selected line break shows as a selected blank after the line, so
-        // that a selection over empty lines can be seen.
-        const qsizetype lineEnd = lineStart + laidOut.length();
-        if (hasSelection() && selectionStart() <= lineEnd && selectionEnd() > lineEnd) {
-            const qreal breakX = origin.x() + laidOut.xOf(laidOut.length());
-            const qreal breakY = y + laidOut.rowOf(laidOut.length()) * lineStyle.rowHeight;
-            painter.fillRect(QRectF(breakX, breakY, QFontMetricsF(font()).horizontalAdvance(u' '), lineStyle.rowHeight),
-                             palette().brush(QPalette::Highlight));
-        }
-        y += rows * lineStyle.rowHeight;
+        y += rows * rowHeight;
     }
-    if (caretShown && m_caretAtRowEnd)
-        painter.fillRect(caretRect(), palette().text());
     // Lines far from the view go: a big file keeps only what is near it.
     const qsizetype lastLine = index;
     if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
@@ -468,8 +419,71 @@ void TextView::paintEvent(QPaintEvent *)
         });
     }
     if (!m_wordWrap && horizontalScrollBar()->maximum() !=
-                           std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - (area.width() - 2 * margin)))
+                           std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - (viewport()->width() - 2 * margin)))
         updateScrollBars();
+    return shown;
+}
+
+void TextView::paintEvent(QPaintEvent *)
+{
+    const std::vector<ShownLine> shown = layOutView();
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const bool caretShown = m_caretShown && hasFocus();
+    for (const ShownLine &shownLine : shown)
+        drawLine(painter, shownLine, caretShown);
+    if (caretShown && m_caretAtRowEnd)
+        painter.fillRect(caretRect(), palette().text());
+}
+
+void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
+{
+    LaidOutLine &laidOut = line(shown.index);
+    const qreal rowHeight = style().rowHeight;
+    const QRect area = viewport()->rect();
+    const QPoint origin = textOrigin();
+    const qsizetype lineStart = startOfLine(shown.index);
+    int firstPiece = 0;
+    if (!m_wordWrap && laidOut.pieceCount() > 1)
+        firstPiece = laidOut.pieceIndexAt(laidOut.offsetAt(horizontalScrollBar()->value()));
+    for (int i = firstPiece; i < laidOut.pieceCount(); ++i) {
+        const LaidOutLine::Piece piece = laidOut.piece(i);
+        const QPointF at(origin.x() + piece.x, shown.y + piece.firstRow * rowHeight);
+        if (m_wordWrap ? at.y() > area.height() : at.x() > area.width())
+            break;
+        // A layout drawn wholly above the clip would still draw its last line.
+        const QRectF own(area.x(), at.y(), area.width(), piece.rows * rowHeight - 1);
+        if (m_wordWrap && own.bottom() < 0)
+            continue;
+        QList<QTextLayout::FormatRange> selection;
+        const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
+        const qsizetype to = std::min<qsizetype>(selectionEnd() - lineStart - piece.start, piece.length);
+        if (hasSelection() && from < to) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(from);
+            range.length = static_cast<int>(to - from);
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selection.append(range);
+        }
+        // Only the piece's own rows: its layout may hold the next one's first.
+        piece.layout->draw(&painter, at, selection, m_wordWrap ? own.intersected(area) : QRectF(area));
+        const qsizetype caretOffset = m_caret - lineStart - piece.start;
+        const bool lastPiece = i + 1 == laidOut.pieceCount();
+        const bool caretHere =
+            caretOffset >= 0 && (caretOffset < piece.length || (lastPiece && caretOffset == piece.length));
+        if (caretShown && caretHere && !m_caretAtRowEnd)
+            piece.layout->drawCursor(&painter, at, static_cast<int>(caretOffset) + m_preeditCursor, 1);
+    }
+    // A selected line break shows as a selected blank after the line, so
+    // that a selection over empty lines can be seen.
+    const qsizetype lineEnd = lineStart + laidOut.length();
+    if (hasSelection() && selectionStart() <= lineEnd && selectionEnd() > lineEnd) {
+        const qreal breakX = origin.x() + laidOut.xOf(laidOut.length());
+        const qreal breakY = shown.y + laidOut.rowOf(laidOut.length()) * rowHeight;
+        painter.fillRect(QRectF(breakX, breakY, QFontMetricsF(font()).horizontalAdvance(u' '), rowHeight),
+                         palette().brush(QPalette::Highlight));
+    }
 }
 
 // The caret and the selection -------------------------------------------
@@ -561,7 +575,7 @@ TextView::CaretPlace TextView::caretPlace()
     quint64 row = static_cast<quint64>(index);
     if (m_wordWrap) {
         const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
-        row = text().rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(rowInLine);
+        row = m_rows.rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(rowInLine);
     }
     return {row, piece.x + (textLine.isValid() ? textLine.cursorToX(inLayout) : 0)};
 }
@@ -600,6 +614,7 @@ void TextView::followLoad()
     m_widest = 0;
     m_widestLine = -1;
     m_lineCount = static_cast<qsizetype>(text().lineCount());
+    m_rows.reset(text().lineCount());
     forgetLayouts();
     m_rowsKnownTo = 0;
     remeasureRowsFrom(0);
@@ -683,6 +698,10 @@ void TextView::followChange(nolva::TextChange change, bool manyEdits)
     const qsizetype firstLine = lineOf(position);
     const qsizetype newLastLine = lineOf(position + added);
     const qsizetype lastLine = newLastLine - (m_lineCount - linesBefore);
+    // A line's rows stay with the break that starts it: the lines whose
+    // breaks went give way to the new ones, one row each until measured.
+    m_rows.replaceLines(static_cast<std::size_t>(firstLine) + 1, static_cast<std::size_t>(lastLine - firstLine),
+                        static_cast<std::size_t>(newLastLine - firstLine));
     if (manyEdits) {
         // The widest line may be among those changed: measured again as shown.
         if (m_widestLine >= firstLine) {
@@ -690,8 +709,8 @@ void TextView::followChange(nolva::TextChange change, bool manyEdits)
             m_widestLine = -1;
         }
         forgetLayouts();
-        // Many edits may have made the tree anew, which forgets every line's rows.
-        remeasureRowsFrom(0);
+        // The lines between the edits count one row each until measured again.
+        remeasureRowsFrom(firstLine);
     } else {
         followOneEdit(position, removed, added, firstLine, lastLine, newLastLine);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/layout/LineRows.h"
 #include "ui/document/DocumentModel.h"
 #include "ui/editor/LaidOutLine.h"
 
@@ -19,6 +20,7 @@
 
 class QMimeData;
 class QMenu;
+class QPainter;
 
 // The text area of a document slot: shows a document and edits it as the
 // user types, clicks and drags, and follows every change of it, whoever
@@ -140,6 +142,15 @@ private:
     void remeasureRowsFrom(qsizetype line);
     void settleLines();
     void updateScrollBars();
+    // A line in view and the y of its first row in the viewport.
+    struct ShownLine {
+        qsizetype index;
+        qreal y;
+    };
+    // Lays out the lines in view and measures them (their rows, their
+    // widths); lets go of lines far from the view. Paint then only draws.
+    std::vector<ShownLine> layOutView();
+    void drawLine(QPainter &painter, ShownLine shown, bool caretShown);
     int visibleRows() const;
     QPoint textOrigin() const;
     qsizetype rowLineAndOffset(quint64 row, qsizetype *lineIndex);
@@ -150,6 +161,20 @@ private:
                        qsizetype lastLine, qsizetype newLastLine);
     void afterEdit();
     void moveCaret(qsizetype position, bool select, bool toRowEnd = false);
+
+    // The keyboard: a command of the text area, a move of the caret, a key
+    // that deletes, a key that types; each says whether the key was its.
+    bool runCommandKey(const QKeyEvent &event);
+    bool moveByKey(const QKeyEvent &event);
+    bool deleteByKey(const QKeyEvent &event);
+    bool typeByKey(const QKeyEvent &event);
+    enum class Move {
+        NextCharacter, PreviousCharacter, NextWord, PreviousWord, RowBelow, RowAbove,
+        RowStart, RowEnd, TextStart, TextEnd, PageDown, PageUp,
+    };
+    void moveCaretBy(Move move, bool select);
+    // Where the caret goes `rows` rows down (up when negative), keeping its column.
+    qsizetype positionRowsAway(qint64 rows);
     void restartBlink();
     void offerSelection() const;
     void pasteFrom(const QMimeData *source); // over the selection
@@ -192,6 +217,7 @@ private:
 
     std::shared_ptr<DocumentModel> m_document;
     qsizetype m_lineCount = 1; // as the view last followed the text
+    nolva::LineRows m_rows; // each line's display rows while word wrap is on
     bool m_reportingEdit = false; // an edit of the view's own, told to accessibility by replace()
     std::map<qsizetype, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
     qsizetype m_anchor = 0;

@@ -228,93 +228,8 @@ bool plainBackspace(const QKeyEvent &event)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
-    using Key = QKeySequence::StandardKey;
-    const auto matches = [event](Key key) { return event->matches(key); };
-
-    if (matches(Key::Undo))
-        return undo();
-    if (matches(Key::Redo))
-        return redo();
-    if (matches(Key::Cut))
-        return cut();
-    if (matches(Key::Copy))
-        return copy();
-    if (matches(Key::Paste))
-        return paste();
-    if (matches(Key::SelectAll))
-        return selectAll();
-
-    // Up and Down keep the column the caret started from.
-    const auto upOrDown = [this](qint64 rows) {
-        const CaretPlace place = caretPlace();
-        const quint64 row = place.row;
-        if (m_wantedX < 0)
-            m_wantedX = place.x;
-        // Past the first or the last row: the start or the end of the text.
-        const qint64 target = static_cast<qint64>(row) + rows;
-        if (target < 0)
-            return qsizetype(0);
-        if (target >= static_cast<qint64>(rowCount()))
-            return length();
-        return positionInRow(static_cast<quint64>(target), m_wantedX);
-    };
-    // In a line that runs right to left, Left goes on in the text. Asked
-    // only for the keys that go left or right, not for every key typed.
-    bool reversed = false;
-    const auto towardsRight = [&](auto next, auto previous) { return reversed ? previous : next; };
-    const struct {
-        Key move;
-        Key select;
-        std::function<qsizetype()> to;
-        bool keepsColumn;
-    } moves[] = {
-        {Key::MoveToNextChar, Key::SelectNextChar,
-         [&] { return towardsRight(nextCharacter(m_caret), previousCharacter(m_caret)); }, false},
-        {Key::MoveToPreviousChar, Key::SelectPreviousChar,
-         [&] { return towardsRight(previousCharacter(m_caret), nextCharacter(m_caret)); }, false},
-        {Key::MoveToNextWord, Key::SelectNextWord,
-         [&] { return towardsRight(nextWord(m_caret), previousWord(m_caret)); }, false},
-        {Key::MoveToPreviousWord, Key::SelectPreviousWord,
-         [&] { return towardsRight(previousWord(m_caret), nextWord(m_caret)); }, false},
-        {Key::MoveToNextLine, Key::SelectNextLine, [&] { return upOrDown(1); }, true},
-        {Key::MoveToPreviousLine, Key::SelectPreviousLine, [&] { return upOrDown(-1); }, true},
-        {Key::MoveToStartOfLine, Key::SelectStartOfLine, [&] { return rowStart(caretPlace().row); }, false},
-        {Key::MoveToEndOfLine, Key::SelectEndOfLine, [&] { return rowEnd(caretPlace().row); }, false},
-        {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, [] { return qsizetype(0); }, false},
-        {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, [&] { return length(); }, false},
-        {Key::MoveToNextPage, Key::SelectNextPage, [&] {
-             scrollToRow(firstVisibleRow() + static_cast<quint64>(visibleRows()));
-             return upOrDown(visibleRows());
-         }, true},
-        {Key::MoveToPreviousPage, Key::SelectPreviousPage, [&] {
-             scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), static_cast<quint64>(visibleRows())));
-             return upOrDown(-visibleRows());
-         }, true},
-    };
-    for (const auto &move : moves) {
-        const bool select = matches(move.select);
-        if (!select && !matches(move.move))
-            continue;
-        const bool left = move.move == Key::MoveToPreviousChar, right = move.move == Key::MoveToNextChar;
-        const bool byWord = move.move == Key::MoveToPreviousWord || move.move == Key::MoveToNextWord;
-        if (left || right || byWord)
-            reversed = rightToLeft(lineOf(m_caret));
-        // Left and Right with a selection go to its edge.
-        if (!select && hasSelection() && (left || right)) {
-            moveCaret(left != reversed ? selectionStart() : selectionEnd(), false);
-            return;
-        }
-        if (!move.keepsColumn)
-            m_wantedX = -1;
-        moveCaret(move.to(), select, move.move == Key::MoveToEndOfLine);
+    if (runCommandKey(*event) || moveByKey(*event))
         return;
-    }
-
-    // The deleting keys: a selection goes whole; else a word, the rest of
-    // the line or its break, a whole character forwards, a code point back.
-    const bool deleting = plainBackspace(*event) || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
-                          matches(Key::DeleteEndOfWord) || matches(Key::DeleteEndOfLine) ||
-                          matches(Key::DeleteCompleteLine);
     // A pause ends the step that typing and deleting join. The time is the
     // event's, so that a key that waited in a busy queue counts as typed
     // when it was.
@@ -322,43 +237,181 @@ void TextView::keyPressEvent(QKeyEvent *event)
     if (m_lastTypedAt && typedAt - *m_lastTypedAt > typingPauseMs)
         m_document->endTyping();
     m_lastTypedAt = typedAt;
-    if (deleting) {
-        const qsizetype lineStart = startOfLine(lineOf(m_caret));
-        const qsizetype lineEnd = endOfLine(lineOf(m_caret));
-        if (hasSelection())
-            replaceSelection({});
-        else if (matches(Key::DeleteStartOfWord))
-            replace(previousWord(m_caret), m_caret - previousWord(m_caret), {});
-        else if (matches(Key::DeleteEndOfWord))
-            replace(m_caret, nextWord(m_caret) - m_caret, {});
-        else if (matches(Key::DeleteEndOfLine))
-            replace(m_caret, (m_caret < lineEnd ? lineEnd : nextCharacter(m_caret)) - m_caret, {});
-        else if (matches(Key::DeleteCompleteLine))
-            replace(lineStart, lineEnd - lineStart, {});
-        else if (plainBackspace(*event))
-            replace(previousCodePoint(m_caret), m_caret - previousCodePoint(m_caret), {}, Step::Typed);
-        else
-            replace(m_caret, nextCharacter(m_caret) - m_caret, {}, Step::Typed);
-        ensureCaretVisible();
+    if (deleteByKey(*event) || typeByKey(*event))
         return;
-    }
+    event->ignore();
+}
 
+bool TextView::runCommandKey(const QKeyEvent &event)
+{
+    static constexpr struct {
+        QKeySequence::StandardKey key;
+        void (*run)(TextView &);
+    } commands[] = {
+        {QKeySequence::Undo, [](TextView &view) { view.undo(); }},
+        {QKeySequence::Redo, [](TextView &view) { view.redo(); }},
+        {QKeySequence::Cut, [](TextView &view) { view.cut(); }},
+        {QKeySequence::Copy, [](TextView &view) { view.copy(); }},
+        {QKeySequence::Paste, [](TextView &view) { view.paste(); }},
+        {QKeySequence::SelectAll, [](TextView &view) { view.selectAll(); }},
+    };
+    for (const auto &command : commands) {
+        if (event.matches(command.key)) {
+            command.run(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextView::moveByKey(const QKeyEvent &event)
+{
+    using Key = QKeySequence::StandardKey;
+    static constexpr struct {
+        Key move;
+        Key select;
+        Move to;
+    } moves[] = {
+        {Key::MoveToNextChar, Key::SelectNextChar, Move::NextCharacter},
+        {Key::MoveToPreviousChar, Key::SelectPreviousChar, Move::PreviousCharacter},
+        {Key::MoveToNextWord, Key::SelectNextWord, Move::NextWord},
+        {Key::MoveToPreviousWord, Key::SelectPreviousWord, Move::PreviousWord},
+        {Key::MoveToNextLine, Key::SelectNextLine, Move::RowBelow},
+        {Key::MoveToPreviousLine, Key::SelectPreviousLine, Move::RowAbove},
+        {Key::MoveToStartOfLine, Key::SelectStartOfLine, Move::RowStart},
+        {Key::MoveToEndOfLine, Key::SelectEndOfLine, Move::RowEnd},
+        {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, Move::TextStart},
+        {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, Move::TextEnd},
+        {Key::MoveToNextPage, Key::SelectNextPage, Move::PageDown},
+        {Key::MoveToPreviousPage, Key::SelectPreviousPage, Move::PageUp},
+    };
+    for (const auto &move : moves) {
+        const bool select = event.matches(move.select);
+        if (select || event.matches(move.move)) {
+            moveCaretBy(move.to, select);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TextView::moveCaretBy(Move move, bool select)
+{
+    const bool byCharacter = move == Move::NextCharacter || move == Move::PreviousCharacter;
+    const bool byWord = move == Move::NextWord || move == Move::PreviousWord;
+    // In a line that runs right to left, Left goes on in the text. Asked
+    // only for the keys that go left or right, not for every key typed.
+    const bool reversed = (byCharacter || byWord) && rightToLeft(lineOf(m_caret));
+    const bool onwards = (move == Move::NextCharacter || move == Move::NextWord) != reversed;
+    // Left and Right with a selection go to its edge.
+    if (byCharacter && !select && hasSelection())
+        return moveCaret(onwards ? selectionEnd() : selectionStart(), false);
+    // Up and Down, and the page keys, keep the column the caret started from.
+    const bool keepsColumn =
+        move == Move::RowBelow || move == Move::RowAbove || move == Move::PageDown || move == Move::PageUp;
+    if (!keepsColumn)
+        m_wantedX = -1;
+    qsizetype to = 0;
+    switch (move) {
+    case Move::NextCharacter:
+    case Move::PreviousCharacter:
+        to = onwards ? nextCharacter(m_caret) : previousCharacter(m_caret);
+        break;
+    case Move::NextWord:
+    case Move::PreviousWord:
+        to = onwards ? nextWord(m_caret) : previousWord(m_caret);
+        break;
+    case Move::RowBelow:
+        to = positionRowsAway(1);
+        break;
+    case Move::RowAbove:
+        to = positionRowsAway(-1);
+        break;
+    case Move::RowStart:
+        to = rowStart(caretPlace().row);
+        break;
+    case Move::RowEnd:
+        to = rowEnd(caretPlace().row);
+        break;
+    case Move::TextStart:
+        to = 0;
+        break;
+    case Move::TextEnd:
+        to = length();
+        break;
+    case Move::PageDown:
+        scrollToRow(firstVisibleRow() + static_cast<quint64>(visibleRows()));
+        to = positionRowsAway(visibleRows());
+        break;
+    case Move::PageUp:
+        scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), static_cast<quint64>(visibleRows())));
+        to = positionRowsAway(-visibleRows());
+        break;
+    }
+    moveCaret(to, select, move == Move::RowEnd);
+}
+
+qsizetype TextView::positionRowsAway(qint64 rows)
+{
+    const CaretPlace place = caretPlace();
+    if (m_wantedX < 0)
+        m_wantedX = place.x;
+    // Past the first or the last row: the start or the end of the text.
+    const qint64 target = static_cast<qint64>(place.row) + rows;
+    if (target < 0)
+        return 0;
+    if (target >= static_cast<qint64>(rowCount()))
+        return length();
+    return positionInRow(static_cast<quint64>(target), m_wantedX);
+}
+
+bool TextView::deleteByKey(const QKeyEvent &event)
+{
+    using Key = QKeySequence::StandardKey;
+    const auto matches = [&event](Key key) { return event.matches(key); };
+    const bool deleting = plainBackspace(event) || matches(Key::Delete) || matches(Key::DeleteStartOfWord) ||
+                          matches(Key::DeleteEndOfWord) || matches(Key::DeleteEndOfLine) ||
+                          matches(Key::DeleteCompleteLine);
+    if (!deleting)
+        return false;
+    // A selection goes whole; else a word, the rest of the line or its
+    // break, a whole character forwards, a code point back.
+    const qsizetype lineStart = startOfLine(lineOf(m_caret));
+    const qsizetype lineEnd = endOfLine(lineOf(m_caret));
+    if (hasSelection())
+        replaceSelection({});
+    else if (matches(Key::DeleteStartOfWord))
+        replace(previousWord(m_caret), m_caret - previousWord(m_caret), {});
+    else if (matches(Key::DeleteEndOfWord))
+        replace(m_caret, nextWord(m_caret) - m_caret, {});
+    else if (matches(Key::DeleteEndOfLine))
+        replace(m_caret, (m_caret < lineEnd ? lineEnd : nextCharacter(m_caret)) - m_caret, {});
+    else if (matches(Key::DeleteCompleteLine))
+        replace(lineStart, lineEnd - lineStart, {});
+    else if (plainBackspace(event))
+        replace(previousCodePoint(m_caret), m_caret - previousCodePoint(m_caret), {}, Step::Typed);
+    else
+        replace(m_caret, nextCharacter(m_caret) - m_caret, {}, Step::Typed);
+    ensureCaretVisible();
+    return true;
+}
+
+bool TextView::typeByKey(const QKeyEvent &event)
+{
     QString typed;
-    if (breaksTheLine(*event)) {
+    if (breaksTheLine(event)) {
         emit characterTyped(u'\r');
         typed = QStringLiteral("\r\n");
-    } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    } else if (event.key() == Qt::Key_Tab && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         emit characterTyped(u'\t');
         typed = QStringLiteral("\t");
     } else {
-        const QString eventText = event->text();
-        const Qt::KeyboardModifiers held = event->modifiers();
+        const QString eventText = event.text();
+        const Qt::KeyboardModifiers held = event.modifiers();
         const bool command = (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                              !(held & Qt::GroupSwitchModifier);
-        if (command || eventText.isEmpty() || !eventText.front().isPrint()) {
-            event->ignore();
-            return;
-        }
+        if (command || eventText.isEmpty() || !eventText.front().isPrint())
+            return false;
         emit characterTyped(eventText.front());
         typed = eventText;
     }
@@ -370,6 +423,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
     if (lineBreak)
         m_document->endTyping();
     ensureCaretVisible();
+    return true;
 }
 
 void TextView::keyReleaseEvent(QKeyEvent *event)

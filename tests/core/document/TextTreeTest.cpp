@@ -126,33 +126,7 @@ TEST(TextTree, EditsKeepTheLineIndexOfAPlainString)
     }
 }
 
-TEST(TextTree, RowsStayWithTheirLinesAndSumInOrder)
-{
-    std::u16string text;
-    for (int i = 0; i < 20000; ++i)
-        text += u"line\r\n";
-    TextTree tree = TextTree::fromText(text);
-    for (std::size_t line = 0; line < tree.lineCount(); line += 7)
-        tree.setRows(line, 3);
-    const auto expectedBefore = [](std::size_t line) { return line + 2 * ((line + 6) / 7); };
-    EXPECT_EQ(tree.rowsBefore(15000), expectedBefore(15000));
-    EXPECT_EQ(tree.totalRows(), expectedBefore(tree.lineCount()));
-    EXPECT_EQ(tree.lineAtRow(expectedBefore(14000) + 2), 14000u); // 14000 is a multiple of 7
-    EXPECT_EQ(tree.lineAtRow(tree.totalRows()), tree.lineCount() - 1);
-
-    // A new line in front moves every line down and keeps its rows.
-    tree.insert(0, u"new\r\n");
-    EXPECT_EQ(tree.rows(14001), 3u);
-    EXPECT_EQ(tree.rows(0), 3u); // the first line keeps its rows, and
-    EXPECT_EQ(tree.rows(1), 1u); // the line the new break starts has 1
-    // Joining two lines keeps the first one's rows.
-    const std::size_t breakAt = tree.lineEnd(14001);
-    tree.erase(breakAt, 2);
-    EXPECT_EQ(tree.rows(14001), 3u);
-    EXPECT_EQ(tree.rows(14002), 1u);
-}
-
-// A snapshot keeps the text, the lines and the rows it was taken with while
+// A snapshot keeps the text and the lines it was taken with while
 // the tree goes on with edits of every kind; one taken on another thread's
 // behalf is read there while the tree changes here.
 TEST(TextTree, SnapshotsKeepTheirTextWhileTheTreeChanges)
@@ -165,12 +139,11 @@ TEST(TextTree, SnapshotsKeepTheirTextWhileTheTreeChanges)
     struct Taken {
         TextTree snapshot;
         std::u16string text;
-        std::uint64_t rows;
     };
     std::vector<Taken> snapshots;
     for (int step = 0; step < 300; ++step) {
         if (step % 30 == 0)
-            snapshots.push_back({tree.snapshot(), text, tree.totalRows()});
+            snapshots.push_back({tree.snapshot(), text});
         const std::size_t position = random() % (text.size() + 1);
         const std::size_t length = std::min(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
         if (random() % 2) {
@@ -181,13 +154,10 @@ TEST(TextTree, SnapshotsKeepTheirTextWhileTheTreeChanges)
             text.erase(position, length);
             tree.erase(position, length);
         }
-        tree.setRows(random() % tree.lineCount(), 1 + random() % 4);
     }
     expectSameLines(tree, text);
-    for (const Taken &taken : snapshots) {
+    for (const Taken &taken : snapshots)
         expectSameLines(taken.snapshot, taken.text);
-        EXPECT_EQ(taken.snapshot.totalRows(), taken.rows); // rows set later are not in it
-    }
 
     const TextTree shared = tree.snapshot();
     std::thread reader([&] {
