@@ -1,6 +1,7 @@
 // Reading big documents: decoding alone, and a whole Read into a slot
 // (file, decode, line breaks, edit control).
 
+#include "core/document/DocumentFile.h"
 #include "core/document/TextFileReader.h"
 #include "core/text/LineBreaks.h"
 #include "core/text/TextFile.h"
@@ -22,10 +23,10 @@ void decode(benchmark::State &state)
 {
     const Sample &s = sample(static_cast<nolva::Encoding>(state.range(0)));
     for (auto _ : state) {
-        std::u16string text;
-        if (!nolva::decodeTextFile(s.bytes, s.encoding, text))
+        const auto text = nolva::readTextTree(s.bytes, s.encoding);
+        if (!text)
             state.SkipWithError("the sample is no text");
-        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(text->length());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
     state.counters["MB"] = static_cast<double>(s.bytes.size()) / 1e6;
@@ -35,9 +36,10 @@ BENCHMARK(decode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 void encode(benchmark::State &state)
 {
     const Sample &s = sample(static_cast<nolva::Encoding>(state.range(0)));
-    std::u16string text;
-    if (!nolva::decodeTextFile(s.bytes, s.encoding, text))
+    const auto tree = nolva::readTextTree(s.bytes, s.encoding);
+    if (!tree)
         state.SkipWithError("the sample is no text");
+    const std::u16string text = tree->text();
     for (auto _ : state)
         benchmark::DoNotOptimize(nolva::textFileContent(text, s.encoding));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));

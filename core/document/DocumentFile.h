@@ -12,8 +12,9 @@
 namespace nolva {
 
 // A text file's bytes as a document's text, in one pass: decoded piece by
-// piece, every line break made CR LF and the lines counted on the way, with
-// the same results as decodeTextFile.
+// piece, every line break made CR LF and the lines counted on the way: a
+// text file's whole content as the program reads it, the chosen encoding's
+// byte-order mark skipped when present (no other mark is).
 Expected<TextTree, InvalidText> readTextTree(std::string_view fileBytes, Encoding encoding);
 
 // The bytes the program writes for the text (the encoding's byte-order

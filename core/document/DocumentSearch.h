@@ -15,7 +15,10 @@ namespace nolva {
 // read in windows of a fixed size, each with enough of what follows it to
 // hold any occurrence that starts in it.
 
+// The first occurrence that starts at `from` or later.
 std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, std::size_t from);
+// Of the occurrences a non-overlapping scan from the start finds, the last
+// that ends at `before` or earlier.
 std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, std::size_t before);
 std::vector<std::size_t> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase);
 

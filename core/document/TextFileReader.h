@@ -12,8 +12,8 @@ namespace nolva {
 
 // A text file's bytes, handed over a piece at a time as they are read, made
 // a document's text: decoded, every line break made CR LF and the lines
-// counted on the way, with the same results as decodeTextFile over all the
-// bytes at once. A big file's bytes need never be in memory all together.
+// counted on the way, with the same results as decoding all the bytes at
+// once. A big file's bytes need never be in memory all together.
 class TextFileReader
 {
 public:

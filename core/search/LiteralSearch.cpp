@@ -70,19 +70,6 @@ std::optional<TextMatch> LiteralSearch::findDown(std::u16string_view text, std::
     return match(text, from, 0);
 }
 
-std::optional<TextMatch> LiteralSearch::findUp(std::u16string_view text, std::size_t before) const
-{
-    std::optional<TextMatch> last;
-    std::size_t from = 0;
-    while (const std::optional<TextMatch> found = match(text, from, 0)) {
-        if (found->end() > before || found->length == 0)
-            break;
-        last = found;
-        from = found->end();
-    }
-    return last;
-}
-
 bool LiteralSearch::matchesWhole(std::u16string_view text) const
 {
     return match(text, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED).has_value();

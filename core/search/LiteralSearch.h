@@ -36,10 +36,6 @@ public:
     // The first occurrence that starts at `from` or later.
     std::optional<TextMatch> findDown(std::u16string_view text, std::size_t from) const;
 
-    // Of the occurrences a non-overlapping scan from the start finds, the
-    // last that ends at `before` or earlier.
-    std::optional<TextMatch> findUp(std::u16string_view text, std::size_t before) const;
-
     // The whole text is one occurrence.
     bool matchesWhole(std::u16string_view text) const;
 

@@ -61,22 +61,4 @@ std::vector<std::size_t> occurrencesToReplace(std::u16string_view text, std::u16
     return matchCase ? exactOccurrences(text, findText) : upperCaseOccurrences(text, findText);
 }
 
-std::optional<std::u16string> replaceAll(std::u16string_view text, std::u16string_view findText,
-                                         std::u16string_view replacement, bool matchCase)
-{
-    const std::vector<std::size_t> positions = occurrencesToReplace(text, findText, matchCase);
-    if (positions.empty())
-        return std::nullopt;
-    std::u16string result;
-    result.reserve(text.size() - positions.size() * findText.size() + positions.size() * replacement.size());
-    std::size_t copied = 0;
-    for (const std::size_t at : positions) {
-        result.append(text.substr(copied, at - copied));
-        result.append(replacement);
-        copied = at + findText.size();
-    }
-    result.append(text.substr(copied));
-    return result;
-}
-
 } // namespace nolva

@@ -5,6 +5,8 @@
 #include "core/text/TextCodec.h"
 #include "core/text/TextFile.h"
 
+#include "FlatTextFile.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data + 1), size - 1);
 
     std::u16string fileText;
-    const bool read = nolva::decodeTextFile(bytes, encoding, fileText).has_value();
+    const bool read = nolva::oracle::decodeTextFile(bytes, encoding, fileText).has_value();
     const std::optional<std::u16string> text = nolva::decodeText(nolva::withoutByteOrderMark(bytes, encoding), encoding);
     if (read != text.has_value() || (read && fileText != withCrLfBreaks(*text)))
         std::abort();

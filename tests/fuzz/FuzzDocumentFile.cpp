@@ -6,6 +6,8 @@
 #include "core/document/TextFileReader.h"
 #include "core/text/TextFile.h"
 
+#include "FlatTextFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t readBytes = std::max(pieceBytes, bytes.size() / 2048);
 
     std::u16string expected;
-    const bool read = nolva::decodeTextFile(bytes, encoding, expected).has_value();
+    const bool read = nolva::oracle::decodeTextFile(bytes, encoding, expected).has_value();
     const auto tree = nolva::readTextTree(bytes, encoding);
     if (tree.has_value() != read)
         std::abort();

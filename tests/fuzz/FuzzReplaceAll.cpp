@@ -4,6 +4,8 @@
 #include "core/search/LiteralSearch.h"
 #include "core/search/ReplaceAll.h"
 
+#include "FlatReplaceAll.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string with = units.substr(findLength, withLength);
     const std::u16string text = units.substr(findLength + withLength);
 
-    const std::optional<std::u16string> replaced = nolva::replaceAll(text, find, with, matchCase);
+    const std::optional<std::u16string> replaced = nolva::oracle::replaceAll(text, find, with, matchCase);
     const std::u16string expected = referenceReplaceAll(text, find, with, matchCase);
     if (replaced ? *replaced != expected : expected != text)
         std::abort();

@@ -9,6 +9,9 @@
 #include "core/search/LiteralSearch.h"
 #include "core/search/ReplaceAll.h"
 
+#include "FlatFind.h"
+#include "FlatReplaceAll.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -114,7 +117,7 @@ void checkSearch(const nolva::TextTree &tree, const std::u16string &text, Input 
     if (const auto *search = std::get_if<nolva::LiteralSearch>(&compiled)) {
         const std::size_t from = input.upTo(text.size() + 1);
         check(nolva::findDown(tree, *search, from) == search->findDown(text, from));
-        check(nolva::findUp(tree, *search, from) == search->findUp(text, from));
+        check(nolva::findUp(tree, *search, from) == nolva::oracle::findUp(*search, text, from));
     }
 }
 
@@ -207,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 6: {
             const std::u16string find = input.text().substr(0, 5), with = input.text().substr(0, 5);
             const bool matchCase = input.byte() & 1;
-            const std::optional<std::u16string> replaced = nolva::replaceAll(model.text, find, with, matchCase);
+            const std::optional<std::u16string> replaced = nolva::oracle::replaceAll(model.text, find, with, matchCase);
             const bool changed = replaced && *replaced != model.text;
             check(nolva::replaceAll(document, find, with, matchCase) == changed);
             if (changed) {

@@ -3,6 +3,8 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/TextFile.h"
 
+#include "FlatTextFile.h"
+
 #include <gtest/gtest.h>
 
 using nolva::Encoding;
@@ -74,7 +76,7 @@ TEST(DocumentFile, ReadsTheSameTextWhereverTheReadsCut)
     };
     for (const auto &c : cases) {
         std::u16string whole;
-        const bool isText = nolva::decodeTextFile(c.bytes, c.encoding, whole).has_value();
+        const bool isText = nolva::oracle::decodeTextFile(c.bytes, c.encoding, whole).has_value();
         for (std::size_t readSize = 1; readSize <= c.bytes.size(); ++readSize) {
             nolva::TextFileReader reader(c.encoding);
             for (std::size_t at = 0; at < c.bytes.size(); at += readSize)

@@ -2,6 +2,8 @@
 
 #include "core/search/ReplaceAll.h"
 
+#include "FlatFind.h"
+
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -47,7 +49,7 @@ TEST(DocumentSearch, FindsWhatTheWholeStringSearchFinds)
         ASSERT_TRUE(search.findDown(text, 0));
         for (std::size_t from = 65530; from < text.size(); from += 65536 / 3) {
             ASSERT_EQ(nolva::findDown(tree, search, from), search.findDown(text, from)) << from;
-            ASSERT_EQ(nolva::findUp(tree, search, from), search.findUp(text, from)) << from;
+            ASSERT_EQ(nolva::findUp(tree, search, from), nolva::oracle::findUp(search, text, from)) << from;
         }
         EXPECT_EQ(nolva::occurrencesToReplace(tree, row.find, row.matchCase),
                   nolva::occurrencesToReplace(text, row.find, row.matchCase));

@@ -1,5 +1,7 @@
 #include "core/search/LiteralSearch.h"
 
+#include "core/document/DocumentSearch.h"
+
 #include <gtest/gtest.h>
 
 using namespace nolva;
@@ -77,7 +79,7 @@ class FindUp : public testing::TestWithParam<UpCase> {};
 TEST_P(FindUp, FindsTheLastOccurrenceEndingBeforeTheSelection)
 {
     const UpCase &c = GetParam();
-    EXPECT_EQ(compiled(c.find, true).findUp(c.text, c.before), c.found);
+    EXPECT_EQ(findUp(TextTree::fromText(c.text), compiled(c.find, true), c.before), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,5 +118,5 @@ TEST(LiteralSearch, FindTextWithALoneSurrogateIsRefused)
 TEST(LiteralSearch, EmptyFindTextFindsNothing)
 {
     EXPECT_EQ(compiled(u"", true).findDown(u"abc", 0), none);
-    EXPECT_EQ(compiled(u"", true).findUp(u"abc", 3), none);
+    EXPECT_EQ(findUp(TextTree::fromText(u"abc"), compiled(u"", true), 3), none);
 }

@@ -3,6 +3,8 @@
 #include "core/document/DocumentSearch.h"
 #include "core/document/TextDocument.h"
 
+#include "FlatReplaceAll.h"
+
 #include <gtest/gtest.h>
 
 using namespace nolva;
@@ -27,7 +29,7 @@ TEST_P(ReplaceAllCases, ReplacesInOnePass)
     document.load(TextTree::fromText(c.text));
     EXPECT_EQ(replaceAll(document, c.find, c.replacement, c.matchCase), c.result.has_value());
     EXPECT_EQ(document.text().text(), c.result.value_or(c.text));
-    EXPECT_EQ(replaceAll(c.text, c.find, c.replacement, c.matchCase), c.result);
+    EXPECT_EQ(oracle::replaceAll(c.text, c.find, c.replacement, c.matchCase), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(

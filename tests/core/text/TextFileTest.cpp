@@ -1,5 +1,7 @@
 #include "core/text/TextFile.h"
 
+#include "core/document/DocumentFile.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,13 +32,14 @@ std::string golden(const std::string &name)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The text a file's bytes decode to, nothing when they are no text.
+// The text a file's bytes decode to as the program reads them, nothing
+// when they are no text.
 std::optional<std::u16string> readTextFileContent(std::string_view bytes, Encoding encoding)
 {
-    std::u16string text = u"left over";
-    if (!decodeTextFile(bytes, encoding, text))
+    const auto tree = readTextTree(bytes, encoding);
+    if (!tree)
         return std::nullopt;
-    return text;
+    return tree->text();
 }
 
 const std::u16string goldenText = u"日本語のテキスト\r\n二行目 ｶﾅ ①\r\n";
