@@ -15,12 +15,13 @@ std::uint64_t sumOf(const std::vector<std::uint32_t> &each, std::size_t from, st
 
 } // namespace
 
-void LineRows::reset(std::size_t lines)
+void LineRows::reset(TextPosition lineCount)
 {
+    const auto lines = static_cast<std::size_t>(lineCount);
     m_blocks.clear();
     for (std::size_t at = 0; at < lines || m_blocks.empty(); at += blockLines) {
-        const std::size_t count = std::min(blockLines, lines - at);
-        m_blocks.push_back({count, count, {}});
+        const std::size_t size = std::min(blockLines, lines - at);
+        m_blocks.push_back({size, size, {}});
     }
     m_lines = lines;
     m_rows = lines;
@@ -48,16 +49,17 @@ std::pair<std::size_t, std::size_t> LineRows::find(std::size_t line) const
     return {block, line - m_before[block].lines};
 }
 
-std::uint32_t LineRows::rows(std::size_t line) const
+int LineRows::rows(TextPosition line) const
 {
-    const auto [b, i] = find(line);
+    const auto [b, i] = find(static_cast<std::size_t>(line));
     const Block &block = m_blocks[b];
-    return block.each.empty() ? 1 : block.each[i];
+    return block.each.empty() ? 1 : static_cast<int>(block.each[i]);
 }
 
-void LineRows::setRows(std::size_t line, std::uint32_t rows)
+void LineRows::setRows(TextPosition line, int count)
 {
-    const auto [b, i] = find(line);
+    const auto rows = static_cast<std::uint32_t>(count);
+    const auto [b, i] = find(static_cast<std::size_t>(line));
     Block &block = m_blocks[b];
     if (block.each.empty()) {
         if (rows == 1)
@@ -71,19 +73,23 @@ void LineRows::setRows(std::size_t line, std::uint32_t rows)
     changedFrom(b + 1);
 }
 
-std::uint64_t LineRows::rowsBefore(std::size_t line) const
+TextPosition LineRows::rowsBefore(TextPosition lineNumber) const
 {
+    const auto line = static_cast<std::size_t>(lineNumber);
     if (line >= m_lines)
-        return m_rows;
+        return totalRows();
     const auto [b, i] = find(line);
     const Block &block = m_blocks[b];
-    return m_before[b].rows + (block.each.empty() ? i : sumOf(block.each, 0, i));
+    return static_cast<TextPosition>(m_before[b].rows + (block.each.empty() ? i : sumOf(block.each, 0, i)));
 }
 
-std::size_t LineRows::lineAtRow(std::uint64_t row) const
+TextPosition LineRows::lineAtRow(TextPosition rowNumber) const
 {
+    if (rowNumber < 0)
+        return 0;
+    const auto row = static_cast<std::uint64_t>(rowNumber);
     if (row >= m_rows)
-        return m_lines == 0 ? 0 : m_lines - 1;
+        return m_lines == 0 ? 0 : lineCount() - 1;
     makeSums();
     const auto after = std::upper_bound(m_before.begin(), m_before.end(), row,
                                         [](std::uint64_t value, const Before &before) { return value < before.rows; });
@@ -91,19 +97,19 @@ std::size_t LineRows::lineAtRow(std::uint64_t row) const
     const Block &block = m_blocks[b];
     std::uint64_t rest = row - m_before[b].rows;
     if (block.each.empty())
-        return m_before[b].lines + static_cast<std::size_t>(rest);
+        return static_cast<TextPosition>(m_before[b].lines + rest);
     std::size_t i = 0;
     while (rest >= block.each[i])
         rest -= block.each[i++];
-    return m_before[b].lines + i;
+    return static_cast<TextPosition>(m_before[b].lines + i);
 }
 
-void LineRows::replaceLines(std::size_t first, std::size_t removed, std::size_t added)
+void LineRows::replaceLines(TextPosition first, TextPosition removed, TextPosition added)
 {
     if (removed > 0)
-        eraseLines(first, removed);
+        eraseLines(static_cast<std::size_t>(first), static_cast<std::size_t>(removed));
     if (added > 0)
-        insertLines(first, added);
+        insertLines(static_cast<std::size_t>(first), static_cast<std::size_t>(added));
 }
 
 void LineRows::eraseLines(std::size_t first, std::size_t count)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/document/TextPosition.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace nolva {
@@ -19,21 +22,21 @@ namespace nolva {
 class LineRows
 {
 public:
-    explicit LineRows(std::size_t lines = 1) { reset(lines); }
+    explicit LineRows(TextPosition lines = 1) { reset(lines); }
 
     // `lines` lines of one row each.
-    void reset(std::size_t lines);
+    void reset(TextPosition lines);
 
-    std::size_t lineCount() const { return m_lines; }
-    std::uint64_t totalRows() const { return m_rows; }
-    std::uint32_t rows(std::size_t line) const;
-    void setRows(std::size_t line, std::uint32_t rows);
+    TextPosition lineCount() const { return static_cast<TextPosition>(m_lines); }
+    TextPosition totalRows() const { return static_cast<TextPosition>(m_rows); }
+    int rows(TextPosition line) const;
+    void setRows(TextPosition line, int rows);
     // Lines [first, first + removed) give way to `added` lines of one row.
-    void replaceLines(std::size_t first, std::size_t removed, std::size_t added);
+    void replaceLines(TextPosition first, TextPosition removed, TextPosition added);
 
-    std::uint64_t rowsBefore(std::size_t line) const;
+    TextPosition rowsBefore(TextPosition line) const;
     // The line whose rows hold `row`; the last line for a row past them all.
-    std::size_t lineAtRow(std::uint64_t row) const;
+    TextPosition lineAtRow(TextPosition row) const;
 
     // Lines per block at most: a block's numbers fit in a few pages.
     static constexpr std::size_t blockLines = 4096;

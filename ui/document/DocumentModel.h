@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/TextDocument.h"
+#include "core/document/TextPosition.h"
 
 #include <QObject>
 
@@ -18,10 +19,12 @@ class DocumentModel : public QObject
 {
     Q_OBJECT
 public:
+    using TextPosition = nolva::TextPosition;
+
     explicit DocumentModel(QObject *parent = nullptr);
 
     const nolva::TextTree &text() const { return m_document.text(); }
-    std::size_t length() const { return text().length(); }
+    TextPosition length() const { return static_cast<TextPosition>(text().length()); }
 
     // A new text and a new history: reported by loaded(), not as a change.
     void load(nolva::TextTree text);
@@ -31,14 +34,22 @@ public:
     // and leaves no history behind.
     enum class Step { Own, Typed, None };
     // [position, position + removed) becomes `text`, every line break of it
-    // made CR LF; gives where it went.
-    nolva::TextChange replace(std::size_t position, std::size_t removed, std::u16string_view text,
-                              Step step = Step::Own);
+    // made CR LF. At `position`, `removed` code units gave way to `added`.
+    struct Change {
+        TextPosition position;
+        TextPosition removed;
+        TextPosition added;
+    };
+    Change replace(TextPosition position, TextPosition removed, std::u16string_view text, Step step = Step::Own);
     // Each range (in order, apart) replaced by the same text, as one step;
     // false when no range changed.
-    bool replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, std::u16string_view replacement);
+    struct Range {
+        TextPosition position;
+        TextPosition length;
+    };
+    bool replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
     // [from, from + length) moves to `to`, outside it, as one step.
-    void move(std::size_t from, std::size_t length, std::size_t to);
+    void move(TextPosition from, TextPosition length, TextPosition to);
     // The next typed key starts a step of its own.
     void endTyping() { m_document.endTyping(); }
 
@@ -65,7 +76,7 @@ signals:
     // After a change: `span` is the stretch that one step changed, over all
     // of its edits (see nolva::spanOf). `manyEdits`: the step made more than
     // one, and rows set on the lines of the text may be forgotten.
-    void changed(nolva::TextChange span, bool manyEdits);
+    void changed(DocumentModel::Change span, bool manyEdits);
     void loaded();
     // markClean() was called.
     void markedClean();

@@ -2,6 +2,7 @@
 
 #include "core/text/LineBreaks.h"
 #include "ui/app/CoreText.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/editor/TextView.h"
 
 #include <QPalette>
@@ -11,7 +12,17 @@
 
 namespace {
 
+using nolva::TextPosition;
+
 constexpr int maxLineLength = 4096;
+
+// The program counts text positions, lines and rows in ints, the view in
+// TextPosition: a text that fits (checkCapacity) keeps every one of them
+// below INT_MAX, and here is where they change type.
+int asInt(TextPosition value)
+{
+    return static_cast<int>(value);
+}
 
 QString withCrLf(QString text)
 {
@@ -57,7 +68,7 @@ QWidget *SlotEditor::textArea() const
 
 int SlotEditor::selStart() const
 {
-    return static_cast<int>(m_view->selectionStart());
+    return asInt(m_view->selectionStart());
 }
 
 void SlotEditor::setSelStart(int position)
@@ -67,12 +78,12 @@ void SlotEditor::setSelStart(int position)
 
 int SlotEditor::selLength() const
 {
-    return static_cast<int>(m_view->selectionEnd() - m_view->selectionStart());
+    return asInt(m_view->selectionEnd() - m_view->selectionStart());
 }
 
 void SlotEditor::setSelLength(int length)
 {
-    const qsizetype start = m_view->selectionStart();
+    const TextPosition start = m_view->selectionStart();
     m_view->setSelection(start, start + std::max(0, length));
     m_view->ensureCaretVisible();
 }
@@ -121,14 +132,14 @@ Result<> SlotEditor::replaceRanges(const std::vector<Range> &ranges, const QStri
 {
     // Every break goes in as CR LF, as the whole text written back would have it.
     const QString replacement = withCrLf(text);
-    std::vector<nolva::TextDocument::Range> changing;
+    std::vector<DocumentModel::Range> changing;
     changing.reserve(ranges.size());
-    std::size_t length = static_cast<std::size_t>(m_view->length());
+    TextPosition length = m_view->length();
     for (const Range &range : ranges) {
-        changing.push_back({static_cast<std::size_t>(range.position), static_cast<std::size_t>(range.length)});
-        length += static_cast<std::size_t>(std::max<qsizetype>(0, replacement.size() - range.length));
+        changing.push_back({range.position, range.length});
+        length += std::max<TextPosition>(0, replacement.size() - range.length);
     }
-    if (Result<> fits = checkCapacity(length); !fits)
+    if (Result<> fits = checkCapacity(static_cast<std::size_t>(length)); !fits)
         return fits;
     if (m_view->replaceRanges(changing, replacement))
         m_view->ensureCaretVisible();
@@ -159,7 +170,7 @@ const nolva::TextTree &SlotEditor::document() const
 int SlotEditor::displayLineCount() const
 {
     m_view->settleAllRows();
-    return static_cast<int>(m_view->rowCount());
+    return asInt(m_view->rowCount());
 }
 
 int SlotEditor::lineCount() const
@@ -171,36 +182,34 @@ int SlotEditor::lineCount() const
 
 QString SlotEditor::line(int index) const
 {
-    const auto row = static_cast<quint64>(index);
-    m_view->settleRowsThroughRow(row);
-    return m_view->textOf(m_view->rowStart(row), std::min<qsizetype>(m_view->rowLength(row), maxLineLength));
+    m_view->settleRowsThroughRow(index);
+    return m_view->textOf(m_view->rowStart(index), std::min<TextPosition>(m_view->rowLength(index), maxLineLength));
 }
 
 int SlotEditor::lineFromChar(int position) const
 {
-    const qsizetype at = position < 0 ? m_view->selectionStart() : position;
-    m_view->settleRowsThrough(static_cast<qsizetype>(m_view->text().lineOfPosition(
-        static_cast<std::size_t>(std::clamp<qsizetype>(at, 0, m_view->length())))));
-    return static_cast<int>(m_view->rowOfPosition(at));
+    const TextPosition at = position < 0 ? m_view->selectionStart() : position;
+    m_view->settleRowsThrough(m_view->lineOf(at));
+    return asInt(m_view->rowOfPosition(at));
 }
 
 int SlotEditor::lineIndex(int line) const
 {
-    m_view->settleRowsThroughRow(static_cast<quint64>(line));
-    return static_cast<int>(m_view->rowStart(static_cast<quint64>(line)));
+    m_view->settleRowsThroughRow(line);
+    return asInt(m_view->rowStart(line));
 }
 
 void SlotEditor::lineScroll(int lines)
 {
-    m_view->settleRowsThroughRow(m_view->firstVisibleRow() + static_cast<quint64>(std::max(0, lines)));
-    const auto first = static_cast<qint64>(m_view->firstVisibleRow());
-    m_view->scrollToRow(static_cast<quint64>(std::max<qint64>(0, first + lines)));
+    const TextPosition first = m_view->firstVisibleRow();
+    m_view->settleRowsThroughRow(first + std::max(0, lines));
+    m_view->scrollToRow(std::max<TextPosition>(0, first + lines));
 }
 
 int SlotEditor::firstVisibleLine() const
 {
     m_view->settleRowsThroughRow(m_view->firstVisibleRow());
-    return static_cast<int>(m_view->firstVisibleRow());
+    return asInt(m_view->firstVisibleRow());
 }
 
 void SlotEditor::scrollCaret()

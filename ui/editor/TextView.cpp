@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+using nolva::TextPosition;
+
 namespace {
 
 constexpr int margin = 4;      // between the frame and the text
@@ -42,7 +44,10 @@ TextView::TextView(std::shared_ptr<DocumentModel> document, QWidget *parent)
 
 TextView::~TextView() = default;
 
-QString TextView::textOf(qsizetype position, qsizetype length) const
+// The text's questions in the view's numbers: the one place the view
+// changes its positions into the tree's.
+
+QString TextView::textOf(TextPosition position, TextPosition length) const
 {
     QString out(length, Qt::Uninitialized);
     text().copy(static_cast<std::size_t>(position), static_cast<std::size_t>(length),
@@ -50,20 +55,40 @@ QString TextView::textOf(qsizetype position, qsizetype length) const
     return out;
 }
 
-qsizetype TextView::lineOf(qsizetype position) const
+TextPosition TextView::lineOf(TextPosition position) const
 {
-    const auto at = static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length()));
-    return static_cast<qsizetype>(text().lineOfPosition(at));
+    const auto at = static_cast<std::size_t>(std::clamp<TextPosition>(position, 0, length()));
+    return static_cast<TextPosition>(text().lineOfPosition(at));
 }
 
-qsizetype TextView::startOfLine(qsizetype line) const
+TextPosition TextView::startOfLine(TextPosition line) const
 {
-    return static_cast<qsizetype>(text().lineStart(static_cast<std::size_t>(line)));
+    return static_cast<TextPosition>(text().lineStart(static_cast<std::size_t>(line)));
 }
 
-qsizetype TextView::endOfLine(qsizetype line) const
+TextPosition TextView::endOfLine(TextPosition line) const
 {
-    return static_cast<qsizetype>(text().lineEnd(static_cast<std::size_t>(line)));
+    return static_cast<TextPosition>(text().lineEnd(static_cast<std::size_t>(line)));
+}
+
+TextPosition TextView::lineCount() const
+{
+    return static_cast<TextPosition>(text().lineCount());
+}
+
+char16_t TextView::at(TextPosition position) const
+{
+    return text().at(static_cast<std::size_t>(position));
+}
+
+bool TextView::hasTab(TextPosition position, TextPosition length) const
+{
+    bool found = false;
+    text().forEachChunk(static_cast<std::size_t>(position), static_cast<std::size_t>(length),
+                        [&found](std::u16string_view chunk) {
+                            found = found || chunk.find(u'\t') != std::u16string_view::npos;
+                        });
+    return found;
 }
 
 // The layouts ------------------------------------------------------------
@@ -79,12 +104,12 @@ LaidOutLine::Style TextView::style() const
     return style;
 }
 
-LaidOutLine &TextView::line(qsizetype index)
+LaidOutLine &TextView::line(TextPosition index)
 {
     auto found = m_lines.find(index);
     if (found != m_lines.end())
         return *found->second;
-    const qsizetype start = startOfLine(index);
+    const TextPosition start = startOfLine(index);
     auto laidOut = std::make_unique<LaidOutLine>(textOf(start, endOfLine(index) - start), style());
     if (!m_preedit.isEmpty() && index == lineOf(m_caret))
         laidOut->setPreedit(m_caret - start, m_preedit, m_preeditFormats);
@@ -96,9 +121,9 @@ void TextView::forgetLayouts()
     m_lines.clear();
 }
 
-void TextView::forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsizetype addedLines)
+void TextView::forgetLinesFrom(TextPosition firstLine, TextPosition removedLines, TextPosition addedLines)
 {
-    std::map<qsizetype, std::unique_ptr<LaidOutLine>> kept;
+    std::map<TextPosition, std::unique_ptr<LaidOutLine>> kept;
     for (auto &[index, laidOut] : m_lines) {
         if (index < firstLine)
             kept.emplace(index, std::move(laidOut));
@@ -108,7 +133,7 @@ void TextView::forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsiz
     m_lines = std::move(kept);
 }
 
-void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
+void TextView::measureRows(TextPosition firstLine, TextPosition lastLine)
 {
     if (!m_wordWrap)
         return;
@@ -117,56 +142,44 @@ void TextView::measureRows(qsizetype firstLine, qsizetype lastLine)
     // most lines of a big file, which makes switching word wrap on cheap.
     const qreal widest = QFontMetricsF(lineStyle.font).maxWidth();
     const qreal fitting = lineStyle.wrapWidth / std::max<qreal>(1, widest);
-    const auto fitsUnlaid = static_cast<std::size_t>(std::max<qreal>(0, fitting));
-    const nolva::TextTree &tree = text();
-    for (qsizetype index = firstLine; index <= lastLine; ++index) {
-        const auto i = static_cast<std::size_t>(index);
-        const std::size_t start = tree.lineStart(i);
-        const std::size_t length = tree.lineEnd(i) - start;
-        bool oneRow = length <= fitsUnlaid;
-        if (oneRow) {
-            tree.forEachChunk(start, length, [&oneRow](std::u16string_view chunk) {
-                if (chunk.find(u'\t') != std::u16string_view::npos)
-                    oneRow = false; // a tab may reach further than a character
-            });
-        }
-        std::uint32_t rows = 1;
+    const auto fitsUnlaid = static_cast<TextPosition>(std::max<qreal>(0, fitting));
+    for (TextPosition index = firstLine; index <= lastLine; ++index) {
+        const TextPosition start = startOfLine(index);
+        const TextPosition length = endOfLine(index) - start;
+        // A tab may reach further than a character.
+        const bool oneRow = length <= fitsUnlaid && !hasTab(start, length);
+        int rows = 1;
         if (!oneRow) {
             auto found = m_lines.find(index);
-            rows = static_cast<std::uint32_t>(found != m_lines.end()
-                                                  ? found->second->rowCount()
-                                                  : LaidOutLine(textOf(static_cast<qsizetype>(start),
-                                                                       static_cast<qsizetype>(length)),
-                                                                lineStyle)
-                                                        .rowCount());
+            rows = found != m_lines.end() ? found->second->rowCount()
+                                          : LaidOutLine(textOf(start, length), lineStyle).rowCount();
         }
-        if (m_rows.rows(i) != rows)
-            m_rows.setRows(i, rows);
+        if (m_rows.rows(index) != rows)
+            m_rows.setRows(index, rows);
     }
 }
 
-void TextView::remeasureRowsFrom(qsizetype line)
+void TextView::remeasureRowsFrom(TextPosition line)
 {
     m_rowsKnownTo = std::min(m_rowsKnownTo, line);
-    if (m_wordWrap && m_rowsKnownTo < static_cast<qsizetype>(text().lineCount()))
+    if (m_wordWrap && m_rowsKnownTo < lineCount())
         m_rowMeasuring.start(0, this);
 }
 
-void TextView::measureRowsKeepingTheTop(qsizetype throughLine)
+void TextView::measureRowsKeepingTheTop(TextPosition throughLine)
 {
-    const auto last = std::min(throughLine, static_cast<qsizetype>(text().lineCount()) - 1);
+    const auto last = std::min(throughLine, lineCount() - 1);
     if (!m_wordWrap || last < m_rowsKnownTo)
         return;
     // The line at the top stays there while the rows above it change.
-    qsizetype topLine = 0;
-    const qsizetype rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
+    TextPosition topLine = 0;
+    const TextPosition rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
     measureRows(m_rowsKnownTo, last);
     m_rowsKnownTo = last + 1;
-    if (m_rowsKnownTo >= static_cast<qsizetype>(text().lineCount()))
+    if (m_rowsKnownTo >= lineCount())
         m_rowMeasuring.stop();
     updateScrollBars();
-    const auto top = static_cast<std::size_t>(topLine);
-    scrollToRow(m_rows.rowsBefore(top) + std::min<quint64>(static_cast<quint64>(rowInLine), m_rows.rows(top) - 1));
+    scrollToRow(m_rows.rowsBefore(topLine) + std::min<TextPosition>(rowInLine, m_rows.rows(topLine) - 1));
 }
 
 void TextView::settleLines()
@@ -190,73 +203,70 @@ void TextView::settleLines()
     viewport()->update();
 }
 
-void TextView::settleRowsThrough(qsizetype line)
+void TextView::settleRowsThrough(TextPosition line)
 {
     measureRowsKeepingTheTop(line);
 }
 
-void TextView::settleRowsThroughRow(quint64 row)
+void TextView::settleRowsThroughRow(TextPosition row)
 {
-    constexpr qsizetype linesAtATime = 1024;
-    while (m_wordWrap && m_rowsKnownTo < static_cast<qsizetype>(text().lineCount()) &&
-           m_rows.rowsBefore(static_cast<std::size_t>(m_rowsKnownTo)) <= row)
+    constexpr TextPosition linesAtATime = 1024;
+    while (m_wordWrap && m_rowsKnownTo < lineCount() && m_rows.rowsBefore(m_rowsKnownTo) <= row)
         measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
 }
 
 // Rows and scrolling ---------------------------------------------------------
 
-quint64 TextView::rowCount() const
+TextPosition TextView::rowCount() const
 {
-    return m_wordWrap ? m_rows.totalRows() : text().lineCount();
+    return m_wordWrap ? m_rows.totalRows() : lineCount();
 }
 
-qsizetype TextView::rowLineAndOffset(quint64 row, qsizetype *lineIndex)
+TextPosition TextView::rowLineAndOffset(TextPosition row, TextPosition *lineIndex)
 {
-    row = std::min<quint64>(row, rowCount() - 1);
+    row = std::min<TextPosition>(row, rowCount() - 1);
     if (!m_wordWrap) {
-        *lineIndex = static_cast<qsizetype>(row);
+        *lineIndex = row;
         return 0;
     }
-    const std::size_t index = m_rows.lineAtRow(row);
-    *lineIndex = static_cast<qsizetype>(index);
-    return static_cast<qsizetype>(row - m_rows.rowsBefore(index));
+    *lineIndex = m_rows.lineAtRow(row);
+    return row - m_rows.rowsBefore(*lineIndex);
 }
 
-quint64 TextView::rowOfPosition(qsizetype position)
+TextPosition TextView::rowOfPosition(TextPosition position)
 {
-    const qsizetype index = lineOf(position);
+    const TextPosition index = lineOf(position);
     if (!m_wordWrap)
-        return static_cast<quint64>(index);
-    const qsizetype offset = std::clamp<qsizetype>(position, 0, length()) - startOfLine(index);
-    return m_rows.rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(line(index).rowOf(offset));
+        return index;
+    const TextPosition offset = std::clamp<TextPosition>(position, 0, length()) - startOfLine(index);
+    return m_rows.rowsBefore(index) + line(index).rowOf(offset);
 }
 
-qsizetype TextView::rowStart(quint64 row)
+TextPosition TextView::rowStart(TextPosition row)
 {
-    qsizetype index = 0;
-    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    TextPosition index = 0;
+    const TextPosition rowInLine = rowLineAndOffset(row, &index);
     const auto start = startOfLine(index);
     return m_wordWrap ? start + line(index).row(static_cast<int>(rowInLine)).start : start;
 }
 
-qsizetype TextView::rowLength(quint64 row)
+TextPosition TextView::rowLength(TextPosition row)
 {
-    qsizetype index = 0;
-    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    TextPosition index = 0;
+    const TextPosition rowInLine = rowLineAndOffset(row, &index);
     if (m_wordWrap)
         return line(index).row(static_cast<int>(rowInLine)).length;
-    const auto i = static_cast<std::size_t>(index);
-    return static_cast<qsizetype>(text().lineEnd(i) - text().lineStart(i));
+    return endOfLine(index) - startOfLine(index);
 }
 
-quint64 TextView::firstVisibleRow() const
+TextPosition TextView::firstVisibleRow() const
 {
-    return static_cast<quint64>(verticalScrollBar()->value());
+    return verticalScrollBar()->value();
 }
 
-void TextView::scrollToRow(quint64 row)
+void TextView::scrollToRow(TextPosition row)
 {
-    verticalScrollBar()->setValue(static_cast<int>(std::min<quint64>(row, rowCount() - 1)));
+    verticalScrollBar()->setValue(static_cast<int>(std::min<TextPosition>(row, rowCount() - 1)));
 }
 
 int TextView::visibleRows() const
@@ -273,7 +283,7 @@ void TextView::updateScrollBars()
 {
     QScrollBar *vertical = verticalScrollBar();
     // The view goes down until the last row is at its top.
-    vertical->setRange(0, static_cast<int>(std::min<quint64>(rowCount() - 1, INT_MAX)));
+    vertical->setRange(0, static_cast<int>(std::min<TextPosition>(rowCount() - 1, INT_MAX)));
     vertical->setPageStep(visibleRows());
     vertical->setSingleStep(1);
     QScrollBar *horizontal = horizontalScrollBar();
@@ -290,15 +300,15 @@ void TextView::ensureCaretVisible()
     if (m_wordWrap)
         settleRowsThrough(lineOf(m_caret));
     const CaretPlace place = caretPlace();
-    const quint64 first = firstVisibleRow();
-    const auto rows = static_cast<quint64>(visibleRows());
+    const TextPosition first = firstVisibleRow();
+    const TextPosition rows = visibleRows();
     if (place.row < first)
         scrollToRow(place.row);
     else if (place.row >= first + rows)
         scrollToRow(place.row - rows + 1);
     if (m_wordWrap)
         return;
-    const qsizetype index = lineOf(m_caret);
+    const TextPosition index = lineOf(m_caret);
     noteWidth(index, line(index).width());
     updateScrollBars();
     QScrollBar *horizontal = horizontalScrollBar();
@@ -309,7 +319,7 @@ void TextView::ensureCaretVisible()
         horizontal->setValue(static_cast<int>(place.x - room + room / 4));
 }
 
-void TextView::noteWidth(qsizetype line, qreal width)
+void TextView::noteWidth(TextPosition line, qreal width)
 {
     if (width > m_widest) {
         m_widest = width;
@@ -317,7 +327,7 @@ void TextView::noteWidth(qsizetype line, qreal width)
     }
 }
 
-void TextView::shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype newLastLine)
+void TextView::shiftWidest(TextPosition firstLine, TextPosition lastLine, TextPosition newLastLine)
 {
     if (m_widestLine > lastLine) {
         m_widestLine += newLastLine - lastLine;
@@ -372,14 +382,14 @@ void TextView::setWordWrap(bool on)
     if (on == m_wordWrap)
         return;
     // The line at the top stays at the top.
-    qsizetype topLine = 0;
+    TextPosition topLine = 0;
     rowLineAndOffset(firstVisibleRow(), &topLine);
     m_wordWrap = on;
     forgetLayouts();
     remeasureRowsFrom(0);
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
-    scrollToRow(on ? m_rows.rowsBefore(static_cast<std::size_t>(topLine)) : static_cast<quint64>(topLine));
+    scrollToRow(on ? m_rows.rowsBefore(topLine) : topLine);
     viewport()->update();
 }
 
@@ -389,30 +399,30 @@ std::vector<TextView::ShownLine> TextView::layOutView()
 {
     const qreal rowHeight = style().rowHeight;
     const int height = viewport()->height();
-    qsizetype index = 0;
-    const qsizetype rowsAbove = rowLineAndOffset(firstVisibleRow(), &index);
+    TextPosition index = 0;
+    const TextPosition rowsAbove = rowLineAndOffset(firstVisibleRow(), &index);
     qreal y = textOrigin().y() - static_cast<qreal>(rowsAbove) * rowHeight;
-    const qsizetype firstLine = index;
-    const auto lineCount = static_cast<qsizetype>(text().lineCount());
+    const TextPosition firstLine = index;
+    const TextPosition lines = lineCount();
     std::vector<ShownLine> shown;
-    for (; y < height && index < lineCount; ++index) {
+    for (; y < height && index < lines; ++index) {
         LaidOutLine &laidOut = line(index);
         shown.push_back({index, y});
         int rows = 1;
         if (m_wordWrap) {
             // A line shown is measured, whether or not the measuring has come to it.
             rows = laidOut.rowCount();
-            if (m_rows.rows(static_cast<std::size_t>(index)) != static_cast<std::uint32_t>(rows))
-                m_rows.setRows(static_cast<std::size_t>(index), static_cast<std::uint32_t>(rows));
+            if (m_rows.rows(index) != rows)
+                m_rows.setRows(index, rows);
         } else {
             noteWidth(index, laidOut.width());
         }
         y += rows * rowHeight;
     }
     // Lines far from the view go: a big file keeps only what is near it.
-    const qsizetype lastLine = index;
+    const TextPosition lastLine = index;
     if (m_lines.size() > static_cast<std::size_t>(4 * (lastLine - firstLine) + 64)) {
-        const qsizetype caretLine = lineOf(m_caret);
+        const TextPosition caretLine = lineOf(m_caret);
         std::erase_if(m_lines, [&](const auto &entry) {
             return entry.first != caretLine && entry.second->settled() &&
                    (entry.first < firstLine - 32 || entry.first > lastLine + 32);
@@ -442,7 +452,7 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
     const qreal rowHeight = style().rowHeight;
     const QRect area = viewport()->rect();
     const QPoint origin = textOrigin();
-    const qsizetype lineStart = startOfLine(shown.index);
+    const TextPosition lineStart = startOfLine(shown.index);
     int firstPiece = 0;
     if (!m_wordWrap && laidOut.pieceCount() > 1)
         firstPiece = laidOut.pieceIndexAt(laidOut.offsetAt(horizontalScrollBar()->value()));
@@ -456,8 +466,8 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
         if (m_wordWrap && own.bottom() < 0)
             continue;
         QList<QTextLayout::FormatRange> selection;
-        const qsizetype from = std::max<qsizetype>(selectionStart() - lineStart - piece.start, 0);
-        const qsizetype to = std::min<qsizetype>(selectionEnd() - lineStart - piece.start, piece.length);
+        const TextPosition from = std::max<TextPosition>(selectionStart() - lineStart - piece.start, 0);
+        const TextPosition to = std::min<TextPosition>(selectionEnd() - lineStart - piece.start, piece.length);
         if (hasSelection() && from < to) {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(from);
@@ -468,7 +478,7 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
         }
         // Only the piece's own rows: its layout may hold the next one's first.
         piece.layout->draw(&painter, at, selection, m_wordWrap ? own.intersected(area) : QRectF(area));
-        const qsizetype caretOffset = m_caret - lineStart - piece.start;
+        const TextPosition caretOffset = m_caret - lineStart - piece.start;
         const bool lastPiece = i + 1 == laidOut.pieceCount();
         const bool caretHere =
             caretOffset >= 0 && (caretOffset < piece.length || (lastPiece && caretOffset == piece.length));
@@ -477,7 +487,7 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
     }
     // A selected line break shows as a selected blank after the line, so
     // that a selection over empty lines can be seen.
-    const qsizetype lineEnd = lineStart + laidOut.length();
+    const TextPosition lineEnd = lineStart + laidOut.length();
     if (hasSelection() && selectionStart() <= lineEnd && selectionEnd() > lineEnd) {
         const qreal breakX = origin.x() + laidOut.xOf(laidOut.length());
         const qreal breakY = shown.y + laidOut.rowOf(laidOut.length()) * rowHeight;
@@ -488,17 +498,16 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
 
 // The caret and the selection -------------------------------------------
 
-qsizetype TextView::keptPosition(qsizetype position) const
+TextPosition TextView::keptPosition(TextPosition position) const
 {
-    position = std::clamp<qsizetype>(position, 0, length());
+    position = std::clamp<TextPosition>(position, 0, length());
     // Never between the CR and the LF of a break.
-    if (position > 0 && position < length() && text().at(static_cast<std::size_t>(position)) == u'\n' &&
-        text().at(static_cast<std::size_t>(position - 1)) == u'\r')
+    if (position > 0 && position < length() && at(position) == u'\n' && at(position - 1) == u'\r')
         --position;
     return position;
 }
 
-void TextView::setSelection(qsizetype anchor, qsizetype caret)
+void TextView::setSelection(TextPosition anchor, TextPosition caret)
 {
     anchor = keptPosition(anchor);
     caret = keptPosition(caret);
@@ -537,14 +546,14 @@ void TextView::restartBlink()
         m_blink.stop();
 }
 
-QRect TextView::characterRect(qsizetype position)
+QRect TextView::characterRect(TextPosition position)
 {
-    position = std::clamp<qsizetype>(position, 0, length());
-    const quint64 row = rowOfPosition(position);
-    qsizetype index = 0;
-    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    position = std::clamp<TextPosition>(position, 0, length());
+    const TextPosition row = rowOfPosition(position);
+    TextPosition index = 0;
+    const TextPosition rowInLine = rowLineAndOffset(row, &index);
     LaidOutLine &laidOut = line(index);
-    const qsizetype offset = position - startOfLine(index);
+    const TextPosition offset = position - startOfLine(index);
     const LaidOutLine::Piece piece = laidOut.pieceAt(offset);
     const int inPiece = static_cast<int>(offset - piece.start);
     const QTextLine textLine =
@@ -559,12 +568,12 @@ QRect TextView::characterRect(qsizetype position)
 
 TextView::CaretPlace TextView::caretPlace()
 {
-    const qsizetype index = lineOf(m_caret);
+    const TextPosition index = lineOf(m_caret);
     LaidOutLine &laidOut = line(index);
-    const qsizetype offset = m_caret - startOfLine(index);
+    const TextPosition offset = m_caret - startOfLine(index);
     // At a wrapped row's end the caret is on that row, found from the
     // character before it.
-    const qsizetype probe = m_caretAtRowEnd && offset > 0 ? offset - 1 : offset;
+    const TextPosition probe = m_caretAtRowEnd && offset > 0 ? offset - 1 : offset;
     const LaidOutLine::Piece piece = laidOut.pieceAt(probe);
     // What is being composed stands in the layout at the caret, and the
     // caret within it: its row may be a later one when it wraps.
@@ -572,10 +581,10 @@ TextView::CaretPlace TextView::caretPlace()
     QTextLine textLine = piece.layout->lineForTextPosition(static_cast<int>(probe - piece.start) + m_preeditCursor);
     if ((!textLine.isValid() || textLine.lineNumber() >= piece.rows) && piece.layout->lineCount() > 0)
         textLine = piece.layout->lineAt(std::min(piece.layout->lineCount(), piece.rows) - 1);
-    quint64 row = static_cast<quint64>(index);
+    TextPosition row = index;
     if (m_wordWrap) {
         const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
-        row = m_rows.rowsBefore(static_cast<std::size_t>(index)) + static_cast<quint64>(rowInLine);
+        row = m_rows.rowsBefore(index) + rowInLine;
     }
     return {row, piece.x + (textLine.isValid() ? textLine.cursorToX(inLayout) : 0)};
 }
@@ -589,21 +598,21 @@ QRect TextView::caretRect()
     return QRectF(origin.x() + place.x, y, 1, rowHeight).toAlignedRect();
 }
 
-qsizetype TextView::positionInRow(quint64 row, qreal x)
+TextPosition TextView::positionInRow(TextPosition row, qreal x)
 {
-    qsizetype index = 0;
-    const qsizetype rowInLine = rowLineAndOffset(row, &index);
+    TextPosition index = 0;
+    const TextPosition rowInLine = rowLineAndOffset(row, &index);
     const auto lineStart = startOfLine(index);
     return keptPosition(lineStart + line(index).offsetAt(x, static_cast<int>(rowInLine)));
 }
 
-qsizetype TextView::positionAt(QPoint viewportPoint)
+TextPosition TextView::positionAt(QPoint viewportPoint)
 {
     const QPoint origin = textOrigin();
     const qreal rowsDown = std::floor((viewportPoint.y() - origin.y()) / style().rowHeight);
-    const qint64 row = std::clamp<qint64>(static_cast<qint64>(firstVisibleRow()) + static_cast<qint64>(rowsDown), 0,
-                                          static_cast<qint64>(rowCount()) - 1);
-    return positionInRow(static_cast<quint64>(row), viewportPoint.x() - origin.x());
+    const TextPosition row =
+        std::clamp<TextPosition>(firstVisibleRow() + static_cast<TextPosition>(rowsDown), 0, rowCount() - 1);
+    return positionInRow(row, viewportPoint.x() - origin.x());
 }
 
 // Edits ----------------------------------------------------------------------
@@ -613,8 +622,8 @@ void TextView::followLoad()
     m_anchor = m_caret = 0;
     m_widest = 0;
     m_widestLine = -1;
-    m_lineCount = static_cast<qsizetype>(text().lineCount());
-    m_rows.reset(text().lineCount());
+    m_lineCount = lineCount();
+    m_rows.reset(m_lineCount);
     forgetLayouts();
     m_rowsKnownTo = 0;
     remeasureRowsFrom(0);
@@ -624,7 +633,7 @@ void TextView::followLoad()
     viewport()->update();
 }
 
-void TextView::replace(qsizetype position, qsizetype removed, QStringView newText, Step step)
+void TextView::replace(TextPosition position, TextPosition removed, QStringView newText, Step step)
 {
     position = keptPosition(position);
     removed = keptPosition(position + removed) - position;
@@ -634,8 +643,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
     if (QAccessible::isActive())
         removedText = textOf(position, removed);
     m_reportingEdit = true;
-    const nolva::TextChange change = m_document->replace(static_cast<std::size_t>(position),
-                                                         static_cast<std::size_t>(removed), coreView(newText), step);
+    const DocumentModel::Change change = m_document->replace(position, removed, coreView(newText), step);
     m_reportingEdit = false;
     if (QAccessible::isActive()) {
         if (!removedText.isEmpty()) {
@@ -643,8 +651,7 @@ void TextView::replace(qsizetype position, qsizetype removed, QStringView newTex
             QAccessible::updateAccessibility(&gone);
         }
         if (change.added > 0) {
-            QAccessibleTextInsertEvent came(this, static_cast<int>(position),
-                                            textOf(position, static_cast<qsizetype>(change.added)));
+            QAccessibleTextInsertEvent came(this, static_cast<int>(position), textOf(position, change.added));
             QAccessible::updateAccessibility(&came);
         }
     }
@@ -655,7 +662,7 @@ void TextView::replaceSelection(QStringView newText, Step step)
     replace(selectionStart(), selectionEnd() - selectionStart(), newText, step);
 }
 
-bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement)
+bool TextView::replaceRanges(const std::vector<DocumentModel::Range> &ranges, QStringView replacement)
 {
     if (!m_document->replaceRanges(ranges, coreView(replacement)))
         return false;
@@ -663,16 +670,16 @@ bool TextView::replaceRanges(const std::vector<nolva::TextDocument::Range> &rang
     return true;
 }
 
-void TextView::moveSelection(qsizetype to)
+void TextView::moveSelection(TextPosition to)
 {
-    const qsizetype start = selectionStart();
-    const qsizetype moved = selectionEnd() - start;
+    const TextPosition start = selectionStart();
+    const TextPosition moved = selectionEnd() - start;
     to = keptPosition(to);
     if (moved == 0 || (to >= start && to <= start + moved))
         return;
-    m_document->move(static_cast<std::size_t>(start), static_cast<std::size_t>(moved), static_cast<std::size_t>(to));
+    m_document->move(start, moved, to);
     ensureCaretVisible();
-    const qsizetype landed = to > start ? to - moved : to;
+    const TextPosition landed = to > start ? to - moved : to;
     setSelection(landed, landed + moved);
 }
 
@@ -688,20 +695,17 @@ void TextView::redo()
     ensureCaretVisible();
 }
 
-void TextView::followChange(nolva::TextChange change, bool manyEdits)
+void TextView::followChange(DocumentModel::Change change, bool manyEdits)
 {
-    const auto position = static_cast<qsizetype>(change.position);
-    const auto removed = static_cast<qsizetype>(change.removed);
-    const auto added = static_cast<qsizetype>(change.added);
-    const qsizetype linesBefore = m_lineCount;
-    m_lineCount = static_cast<qsizetype>(text().lineCount());
-    const qsizetype firstLine = lineOf(position);
-    const qsizetype newLastLine = lineOf(position + added);
-    const qsizetype lastLine = newLastLine - (m_lineCount - linesBefore);
+    const auto [position, removed, added] = change;
+    const TextPosition linesBefore = m_lineCount;
+    m_lineCount = lineCount();
+    const TextPosition firstLine = lineOf(position);
+    const TextPosition newLastLine = lineOf(position + added);
+    const TextPosition lastLine = newLastLine - (m_lineCount - linesBefore);
     // A line's rows stay with the break that starts it: the lines whose
     // breaks went give way to the new ones, one row each until measured.
-    m_rows.replaceLines(static_cast<std::size_t>(firstLine) + 1, static_cast<std::size_t>(lastLine - firstLine),
-                        static_cast<std::size_t>(newLastLine - firstLine));
+    m_rows.replaceLines(firstLine + 1, lastLine - firstLine, newLastLine - firstLine);
     if (manyEdits) {
         // The widest line may be among those changed: measured again as shown.
         if (m_widestLine >= firstLine) {
@@ -725,8 +729,8 @@ void TextView::followChange(nolva::TextChange change, bool manyEdits)
 
 // An edit within one line keeps that line's layout but for the piece it
 // touched; any other lays out the lines it touched anew.
-void TextView::followOneEdit(qsizetype position, qsizetype removed, qsizetype added, qsizetype firstLine,
-                             qsizetype lastLine, qsizetype newLastLine)
+void TextView::followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
+                             TextPosition lastLine, TextPosition newLastLine)
 {
     const auto kept = m_lines.find(firstLine);
     const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept != m_lines.end() &&

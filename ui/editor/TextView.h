@@ -33,37 +33,39 @@ class TextView : public QAbstractScrollArea
     Q_OBJECT
 public:
     // The view shares the document, so that it never shows one that is gone.
+    using TextPosition = nolva::TextPosition;
+
     explicit TextView(std::shared_ptr<DocumentModel> document, QWidget *parent = nullptr);
     ~TextView() override;
 
     DocumentModel &document() const { return *m_document; }
     std::shared_ptr<DocumentModel> sharedDocument() const { return m_document; }
     const nolva::TextTree &text() const { return m_document->text(); }
-    qsizetype length() const { return static_cast<qsizetype>(text().length()); }
-    QString textOf(qsizetype position, qsizetype length) const;
+    TextPosition length() const { return static_cast<TextPosition>(text().length()); }
+    QString textOf(TextPosition position, TextPosition length) const;
 
     using Step = DocumentModel::Step;
     // [position, position + removed) becomes `text` with its line breaks
     // made CR LF; the caret ends after it.
-    void replace(qsizetype position, qsizetype removed, QStringView text, Step step = Step::Own);
+    void replace(TextPosition position, TextPosition removed, QStringView text, Step step = Step::Own);
     void replaceSelection(QStringView text, Step step = Step::Own);
-    bool replaceRanges(const std::vector<nolva::TextDocument::Range> &ranges, QStringView replacement);
+    bool replaceRanges(const std::vector<DocumentModel::Range> &ranges, QStringView replacement);
     bool canUndo() const { return m_document->canUndo(); }
     bool canRedo() const { return m_document->canRedo(); }
     void undo();
     void redo();
 
-    qsizetype caret() const { return m_caret; }
-    qsizetype anchor() const { return m_anchor; }
-    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
-    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
+    TextPosition caret() const { return m_caret; }
+    TextPosition anchor() const { return m_anchor; }
+    TextPosition selectionStart() const { return std::min(m_anchor, m_caret); }
+    TextPosition selectionEnd() const { return std::max(m_anchor, m_caret); }
     bool hasSelection() const { return m_anchor != m_caret; }
     QString selectedText() const;
     // Both ends kept in the text and out of a CR LF; scrolls nothing.
-    void setSelection(qsizetype anchor, qsizetype caret);
+    void setSelection(TextPosition anchor, TextPosition caret);
 
     // A selected stretch moves to `to` (outside it) as one step, and stays selected.
-    void moveSelection(qsizetype to);
+    void moveSelection(TextPosition to);
 
     void cut();
     void copy() const;
@@ -78,22 +80,25 @@ public:
     // counts the rows it last measured (one at first) until the view,
     // measuring while the window is idle, comes to it; the settle calls make
     // the counts exact as far as a question needs them.
-    void settleRowsThrough(qsizetype line);
-    void settleRowsThroughRow(quint64 row);
+    void settleRowsThrough(TextPosition line);
+    void settleRowsThroughRow(TextPosition row);
     void settleAllRows() { settleRowsThrough(length()); }
-    quint64 rowCount() const;
-    quint64 rowOfPosition(qsizetype position);
-    qsizetype rowStart(quint64 row);
-    qsizetype rowLength(quint64 row);
-    quint64 firstVisibleRow() const;
+    TextPosition rowCount() const;
+    TextPosition rowOfPosition(TextPosition position);
+    TextPosition rowStart(TextPosition row);
+    TextPosition rowLength(TextPosition row);
+    TextPosition firstVisibleRow() const;
     // The view shows `row` at its top; the last row is the lowest it goes.
-    void scrollToRow(quint64 row);
+    void scrollToRow(TextPosition row);
     void ensureCaretVisible();
+
+    // The line of a position (clamped to the text).
+    TextPosition lineOf(TextPosition position) const;
 
     // The caret's rectangle in the view's viewport.
     QRect caretRect();
-    qsizetype positionAt(QPoint viewportPoint);
-    QRect characterRect(qsizetype position);
+    TextPosition positionAt(QPoint viewportPoint);
+    QRect characterRect(TextPosition position);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -129,22 +134,24 @@ protected:
 
 private:
     // The line questions of the text, in the view's own numbers.
-    qsizetype lineOf(qsizetype position) const;
-    qsizetype startOfLine(qsizetype line) const;
-    qsizetype endOfLine(qsizetype line) const;
+    TextPosition startOfLine(TextPosition line) const;
+    TextPosition endOfLine(TextPosition line) const;
+    TextPosition lineCount() const;
+    char16_t at(TextPosition position) const;
+    bool hasTab(TextPosition position, TextPosition length) const;
 
-    LaidOutLine &line(qsizetype index);
+    LaidOutLine &line(TextPosition index);
     LaidOutLine::Style style() const;
     void forgetLayouts();
-    void forgetLinesFrom(qsizetype firstLine, qsizetype removedLines, qsizetype addedLines);
-    void measureRows(qsizetype firstLine, qsizetype lastLine);
-    void measureRowsKeepingTheTop(qsizetype throughLine);
-    void remeasureRowsFrom(qsizetype line);
+    void forgetLinesFrom(TextPosition firstLine, TextPosition removedLines, TextPosition addedLines);
+    void measureRows(TextPosition firstLine, TextPosition lastLine);
+    void measureRowsKeepingTheTop(TextPosition throughLine);
+    void remeasureRowsFrom(TextPosition line);
     void settleLines();
     void updateScrollBars();
     // A line in view and the y of its first row in the viewport.
     struct ShownLine {
-        qsizetype index;
+        TextPosition index;
         qreal y;
     };
     // Lays out the lines in view and measures them (their rows, their
@@ -153,14 +160,14 @@ private:
     void drawLine(QPainter &painter, ShownLine shown, bool caretShown);
     int visibleRows() const;
     QPoint textOrigin() const;
-    qsizetype rowLineAndOffset(quint64 row, qsizetype *lineIndex);
+    TextPosition rowLineAndOffset(TextPosition row, TextPosition *lineIndex);
 
     void followLoad();
-    void followChange(nolva::TextChange change, bool manyEdits);
-    void followOneEdit(qsizetype position, qsizetype removed, qsizetype added, qsizetype firstLine,
-                       qsizetype lastLine, qsizetype newLastLine);
+    void followChange(DocumentModel::Change change, bool manyEdits);
+    void followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
+                       TextPosition lastLine, TextPosition newLastLine);
     void afterEdit();
-    void moveCaret(qsizetype position, bool select, bool toRowEnd = false);
+    void moveCaret(TextPosition position, bool select, bool toRowEnd = false);
 
     // The keyboard: a command of the text area, a move of the caret, a key
     // that deletes, a key that types; each says whether the key was its.
@@ -174,7 +181,7 @@ private:
     };
     void moveCaretBy(Move move, bool select);
     // Where the caret goes `rows` rows down (up when negative), keeping its column.
-    qsizetype positionRowsAway(qint64 rows);
+    TextPosition positionRowsAway(TextPosition rows);
     void restartBlink();
     void offerSelection() const;
     void pasteFrom(const QMimeData *source); // over the selection
@@ -183,59 +190,59 @@ private:
     // The text of a position's line within `reach` of it: boundary
     // questions read no more than that, however long the line.
     struct Stretch {
-        qsizetype start;
+        TextPosition start;
         std::u16string text;
     };
-    Stretch around(qsizetype position, qsizetype reach) const;
+    Stretch around(TextPosition position, TextPosition reach) const;
     using BoundaryQuestion = std::size_t (*)(std::u16string_view, std::size_t);
-    qsizetype askAround(qsizetype position, qsizetype reach, BoundaryQuestion question) const;
-    qsizetype keptPosition(qsizetype position) const;
+    TextPosition askAround(TextPosition position, TextPosition reach, BoundaryQuestion question) const;
+    TextPosition keptPosition(TextPosition position) const;
     // Whole characters (grapheme clusters) for moves, Delete and selecting;
     // Backspace takes the last code point, so that a mark can be retyped.
-    qsizetype nextCharacter(qsizetype position) const;
-    qsizetype previousCharacter(qsizetype position) const;
-    qsizetype previousCodePoint(qsizetype position) const;
-    qsizetype nextWord(qsizetype position) const;
-    qsizetype previousWord(qsizetype position) const;
+    TextPosition nextCharacter(TextPosition position) const;
+    TextPosition previousCharacter(TextPosition position) const;
+    TextPosition previousCodePoint(TextPosition position) const;
+    TextPosition nextWord(TextPosition position) const;
+    TextPosition previousWord(TextPosition position) const;
     // The word, run of blanks or mark under the pointer, within its line.
-    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
-    qsizetype characterUnder(QPoint viewportPoint);
-    bool rightToLeft(qsizetype line) const;
-    qsizetype rowEnd(quint64 row);
-    bool startsAWrappedRow(qsizetype position);
-    qsizetype positionInRow(quint64 row, qreal x);
+    std::pair<TextPosition, TextPosition> wordAt(TextPosition position) const;
+    TextPosition characterUnder(QPoint viewportPoint);
+    bool rightToLeft(TextPosition line) const;
+    TextPosition rowEnd(TextPosition row);
+    bool startsAWrappedRow(TextPosition position);
+    TextPosition positionInRow(TextPosition row, qreal x);
     // The caret's row and x in its line's layout, standing in what an
     // input method is composing.
     struct CaretPlace {
-        quint64 row;
+        TextPosition row;
         qreal x;
     };
     CaretPlace caretPlace();
     QString clipboardText() const;
-    void noteWidth(qsizetype line, qreal width);
-    void shiftWidest(qsizetype firstLine, qsizetype lastLine, qsizetype newLastLine);
+    void noteWidth(TextPosition line, qreal width);
+    void shiftWidest(TextPosition firstLine, TextPosition lastLine, TextPosition newLastLine);
 
     std::shared_ptr<DocumentModel> m_document;
-    qsizetype m_lineCount = 1; // as the view last followed the text
+    TextPosition m_lineCount = 1; // as the view last followed the text
     nolva::LineRows m_rows; // each line's display rows while word wrap is on
     bool m_reportingEdit = false; // an edit of the view's own, told to accessibility by replace()
-    std::map<qsizetype, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
-    qsizetype m_anchor = 0;
-    qsizetype m_caret = 0;
+    std::map<TextPosition, std::unique_ptr<LaidOutLine>> m_lines; // laid out lines near the view
+    TextPosition m_anchor = 0;
+    TextPosition m_caret = 0;
     qreal m_wantedX = -1; // the caret's x that Up and Down keep; -1: where it is
     bool m_caretAtRowEnd = false; // at a wrapped row's end, shown there, not at the next row's start
     bool m_wordWrap = false;
     // The widest line laid out, for the horizontal scroll bar; an edit of
     // it measures again from the lines laid out.
     qreal m_widest = 0;
-    qsizetype m_widestLine = -1;
+    TextPosition m_widestLine = -1;
     // When the last key was typed, in the key events' own time (the X
     // server's milliseconds): a pause in typing ends the step.
-    std::optional<quint64> m_lastTypedAt;
+    std::optional<TextPosition> m_lastTypedAt;
     bool m_caretShown = true;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
-    qsizetype m_rowsKnownTo = 0; // the lines before it have their rows measured
+    TextPosition m_rowsKnownTo = 0; // the lines before it have their rows measured
     QBasicTimer m_rowMeasuring;
     QBasicTimer m_lineSettling; // the rows an edit moved far along a long line
 
@@ -247,8 +254,8 @@ private:
     bool m_selectingWords = false;
     QPoint m_pressPoint;
     QPoint m_lastMousePoint;
-    qsizetype m_wordAnchorStart = 0;
-    qsizetype m_wordAnchorEnd = 0;
+    TextPosition m_wordAnchorStart = 0;
+    TextPosition m_wordAnchorEnd = 0;
     QElapsedTimer m_sinceDoubleClick; // a press soon after, at the same place, is a triple click
     QPoint m_doubleClickPoint;
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using nolva::TextPosition;
+
 namespace {
 
 // What a screen reader asks of the view, answered in the view's positions.
@@ -54,7 +56,7 @@ public:
 
     QString text(int start, int end) const override
     {
-        const qsizetype length = view()->length();
+        const TextPosition length = view()->length();
         if (end < 0 || end > length)
             end = static_cast<int>(length);
         start = std::clamp(start, 0, end);

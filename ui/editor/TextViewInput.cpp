@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+using nolva::TextPosition;
+
 namespace {
 
 constexpr int autoScrollInterval = 50; // ms between steps while a drag selects past an edge
@@ -80,10 +82,10 @@ namespace {
 
 // How far around the caret a boundary question reads: a character of more
 // code units than this is cut, a run of blanks longer is crossed in steps.
-constexpr qsizetype characterReach = 256;
-constexpr qsizetype wordReach = 1024;
+constexpr TextPosition characterReach = 256;
+constexpr TextPosition wordReach = 1024;
 
-bool breakAt(const nolva::TextTree &text, qsizetype position)
+bool breakAt(const nolva::TextTree &text, TextPosition position)
 {
     return position >= 0 && static_cast<std::size_t>(position) + 1 < text.length() &&
            text.at(static_cast<std::size_t>(position)) == u'\r' &&
@@ -92,27 +94,27 @@ bool breakAt(const nolva::TextTree &text, qsizetype position)
 
 } // namespace
 
-TextView::Stretch TextView::around(qsizetype position, qsizetype reach) const
+TextView::Stretch TextView::around(TextPosition position, TextPosition reach) const
 {
-    const qsizetype index = lineOf(position);
-    const qsizetype lineStart = startOfLine(index);
-    const qsizetype lineEnd = endOfLine(index);
+    const TextPosition index = lineOf(position);
+    const TextPosition lineStart = startOfLine(index);
+    const TextPosition lineEnd = endOfLine(index);
     // A short line is read whole, so that its characters are cut as they
     // are from its start (a run of flags pairs from there).
     const bool whole = lineEnd - lineStart <= 4 * reach;
-    const qsizetype start = whole ? lineStart : std::max(lineStart, position - reach);
-    const qsizetype end = whole ? lineEnd : std::min(lineEnd, position + reach);
+    const TextPosition start = whole ? lineStart : std::max(lineStart, position - reach);
+    const TextPosition end = whole ? lineEnd : std::min(lineEnd, position + reach);
     return {start, text().text(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))};
 }
 
-qsizetype TextView::askAround(qsizetype position, qsizetype reach, BoundaryQuestion question) const
+TextPosition TextView::askAround(TextPosition position, TextPosition reach, BoundaryQuestion question) const
 {
     const Stretch stretch = around(position, reach);
     return stretch.start +
-           static_cast<qsizetype>(question(stretch.text, static_cast<std::size_t>(position - stretch.start)));
+           static_cast<TextPosition>(question(stretch.text, static_cast<std::size_t>(position - stretch.start)));
 }
 
-qsizetype TextView::nextCharacter(qsizetype position) const
+TextPosition TextView::nextCharacter(TextPosition position) const
 {
     if (position >= length())
         return length();
@@ -121,7 +123,7 @@ qsizetype TextView::nextCharacter(qsizetype position) const
     return askAround(position, characterReach, nolva::nextCharacterBoundary);
 }
 
-qsizetype TextView::previousCharacter(qsizetype position) const
+TextPosition TextView::previousCharacter(TextPosition position) const
 {
     if (position <= 0)
         return 0;
@@ -130,73 +132,72 @@ qsizetype TextView::previousCharacter(qsizetype position) const
     return askAround(position, characterReach, nolva::previousCharacterBoundary);
 }
 
-qsizetype TextView::previousCodePoint(qsizetype position) const
+TextPosition TextView::previousCodePoint(TextPosition position) const
 {
     if (position <= 0)
         return 0;
     if (breakAt(text(), position - 2))
         return position - 2;
-    const bool pair = position >= 2 && QChar::isLowSurrogate(text().at(static_cast<std::size_t>(position - 1))) &&
-                      QChar::isHighSurrogate(text().at(static_cast<std::size_t>(position - 2)));
+    const bool pair = position >= 2 && QChar::isLowSurrogate(at(position - 1)) && QChar::isHighSurrogate(at(position - 2));
     return position - (pair ? 2 : 1);
 }
 
-qsizetype TextView::nextWord(qsizetype position) const
+TextPosition TextView::nextWord(TextPosition position) const
 {
     if (position >= endOfLine(lineOf(position)))
         return nextCharacter(position);
     return askAround(position, wordReach, nolva::nextWordStart);
 }
 
-qsizetype TextView::previousWord(qsizetype position) const
+TextPosition TextView::previousWord(TextPosition position) const
 {
     if (position <= startOfLine(lineOf(position)))
         return previousCharacter(position);
     return askAround(position, wordReach, nolva::previousWordStart);
 }
 
-std::pair<qsizetype, qsizetype> TextView::wordAt(qsizetype position) const
+std::pair<TextPosition, TextPosition> TextView::wordAt(TextPosition position) const
 {
     const Stretch stretch = around(position, wordReach);
     const nolva::WordPiece piece = nolva::wordPieceAt(stretch.text, static_cast<std::size_t>(position - stretch.start));
-    return {stretch.start + static_cast<qsizetype>(piece.start), stretch.start + static_cast<qsizetype>(piece.end)};
+    return {stretch.start + static_cast<TextPosition>(piece.start), stretch.start + static_cast<TextPosition>(piece.end)};
 }
 
-qsizetype TextView::characterUnder(QPoint viewportPoint)
+TextPosition TextView::characterUnder(QPoint viewportPoint)
 {
     // The nearest caret place may be after the character the pointer is on.
-    const qsizetype at = positionAt(viewportPoint);
+    const TextPosition at = positionAt(viewportPoint);
     if (at > startOfLine(lineOf(at)) && viewportPoint.x() < characterRect(at).left())
         return previousCharacter(at);
     return at;
 }
 
-bool TextView::rightToLeft(qsizetype line) const
+bool TextView::rightToLeft(TextPosition line) const
 {
     // A line takes the direction of its first strong character, as a
     // layout of it does.
-    constexpr qsizetype looked = 4096;
-    const qsizetype start = startOfLine(line);
-    const qsizetype shown = std::min(endOfLine(line) - start, looked);
+    constexpr TextPosition looked = 4096;
+    const TextPosition start = startOfLine(line);
+    const TextPosition shown = std::min(endOfLine(line) - start, looked);
     return textOf(start, shown).isRightToLeft();
 }
 
-qsizetype TextView::rowEnd(quint64 row)
+TextPosition TextView::rowEnd(TextPosition row)
 {
     return keptPosition(rowStart(row) + rowLength(row));
 }
 
-bool TextView::startsAWrappedRow(qsizetype position)
+bool TextView::startsAWrappedRow(TextPosition position)
 {
     if (!m_wordWrap)
         return false;
-    const qsizetype index = lineOf(position);
-    const qsizetype offset = position - startOfLine(index);
+    const TextPosition index = lineOf(position);
+    const TextPosition offset = position - startOfLine(index);
     LaidOutLine &laidOut = line(index);
     return offset > 0 && offset < laidOut.length() && laidOut.row(laidOut.rowOf(offset)).start == offset;
 }
 
-void TextView::moveCaret(qsizetype position, bool select, bool toRowEnd)
+void TextView::moveCaret(TextPosition position, bool select, bool toRowEnd)
 {
     const qreal wantedX = m_wantedX;
     setSelection(select ? m_anchor : position, position);
@@ -214,7 +215,7 @@ void TextView::moveCaret(qsizetype position, bool select, bool toRowEnd)
 namespace {
 
 // Typing joins one step until a pause this long.
-constexpr quint64 typingPauseMs = 2000;
+constexpr TextPosition typingPauseMs = 2000;
 
 // Backspace takes a character only by itself or with Shift: with Alt or
 // Ctrl it is another command, or none.
@@ -233,7 +234,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // A pause ends the step that typing and deleting join. The time is the
     // event's, so that a key that waited in a busy queue counts as typed
     // when it was.
-    const quint64 typedAt = event->timestamp();
+    const TextPosition typedAt = event->timestamp();
     if (m_lastTypedAt && typedAt - *m_lastTypedAt > typingPauseMs)
         m_document->endTyping();
     m_lastTypedAt = typedAt;
@@ -311,7 +312,7 @@ void TextView::moveCaretBy(Move move, bool select)
         move == Move::RowBelow || move == Move::RowAbove || move == Move::PageDown || move == Move::PageUp;
     if (!keepsColumn)
         m_wantedX = -1;
-    qsizetype to = 0;
+    TextPosition to = 0;
     switch (move) {
     case Move::NextCharacter:
     case Move::PreviousCharacter:
@@ -340,29 +341,29 @@ void TextView::moveCaretBy(Move move, bool select)
         to = length();
         break;
     case Move::PageDown:
-        scrollToRow(firstVisibleRow() + static_cast<quint64>(visibleRows()));
+        scrollToRow(firstVisibleRow() + visibleRows());
         to = positionRowsAway(visibleRows());
         break;
     case Move::PageUp:
-        scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), static_cast<quint64>(visibleRows())));
+        scrollToRow(firstVisibleRow() - std::min<TextPosition>(firstVisibleRow(), visibleRows()));
         to = positionRowsAway(-visibleRows());
         break;
     }
     moveCaret(to, select, move == Move::RowEnd);
 }
 
-qsizetype TextView::positionRowsAway(qint64 rows)
+TextPosition TextView::positionRowsAway(TextPosition rows)
 {
     const CaretPlace place = caretPlace();
     if (m_wantedX < 0)
         m_wantedX = place.x;
     // Past the first or the last row: the start or the end of the text.
-    const qint64 target = static_cast<qint64>(place.row) + rows;
+    const TextPosition target = place.row + rows;
     if (target < 0)
         return 0;
-    if (target >= static_cast<qint64>(rowCount()))
+    if (target >= rowCount())
         return length();
-    return positionInRow(static_cast<quint64>(target), m_wantedX);
+    return positionInRow(target, m_wantedX);
 }
 
 bool TextView::deleteByKey(const QKeyEvent &event)
@@ -376,8 +377,8 @@ bool TextView::deleteByKey(const QKeyEvent &event)
         return false;
     // A selection goes whole; else a word, the rest of the line or its
     // break, a whole character forwards, a code point back.
-    const qsizetype lineStart = startOfLine(lineOf(m_caret));
-    const qsizetype lineEnd = endOfLine(lineOf(m_caret));
+    const TextPosition lineStart = startOfLine(lineOf(m_caret));
+    const TextPosition lineEnd = endOfLine(lineOf(m_caret));
     if (hasSelection())
         replaceSelection({});
     else if (matches(Key::DeleteStartOfWord))
@@ -492,7 +493,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard->supportsSelection())
             return;
-        const qsizetype at = positionAt(point);
+        const TextPosition at = positionAt(point);
         setSelection(at, at);
         pasteFrom(clipboard->mimeData(QClipboard::Selection));
         return;
@@ -507,14 +508,14 @@ void TextView::mousePressEvent(QMouseEvent *event)
     m_sinceDoubleClick.invalidate();
     if (tripleClick) {
         // The line with its break.
-        const qsizetype line = lineOf(positionAt(point));
-        const qsizetype end = line + 1 < static_cast<qsizetype>(text().lineCount()) ? startOfLine(line + 1) : length();
+        const TextPosition line = lineOf(positionAt(point));
+        const TextPosition end = line + 1 < lineCount() ? startOfLine(line + 1) : length();
         m_selecting = false;
         setSelection(startOfLine(line), end);
         offerSelection();
         return;
     }
-    const qsizetype at = positionAt(point);
+    const TextPosition at = positionAt(point);
     if (hasSelection() && at >= selectionStart() && at < selectionEnd() && !(event->modifiers() & Qt::ShiftModifier)) {
         m_dragPending = true; // a drag carries the selection; a click puts the caret
         return;
@@ -563,7 +564,7 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     }
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
-    qsizetype at = positionAt(point);
+    TextPosition at = positionAt(point);
     if (m_selectingWords) {
         // A drag after a double click selects whole words.
         const auto [start, end] = wordAt(characterUnder(point));
@@ -590,7 +591,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     if (m_dragPending) {
         m_dragPending = false;
-        const qsizetype at = positionAt(point);
+        const TextPosition at = positionAt(point);
         setSelection(at, at);
     }
     if (m_selecting)
@@ -606,7 +607,7 @@ void TextView::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_rowMeasuring.timerId()) {
         // A slice of the measuring at a time, so that the window keeps answering.
-        constexpr qsizetype linesAtATime = 256;
+        constexpr TextPosition linesAtATime = 256;
         constexpr int sliceMs = 8;
         QElapsedTimer slice;
         slice.start();
@@ -621,7 +622,7 @@ void TextView::timerEvent(QTimerEvent *event)
         const QRect area = viewport()->rect();
         const QPoint point = m_lastMousePoint;
         if (point.y() < area.top())
-            scrollToRow(firstVisibleRow() - std::min<quint64>(firstVisibleRow(), 1));
+            scrollToRow(firstVisibleRow() - std::min<TextPosition>(firstVisibleRow(), 1));
         else if (point.y() > area.bottom())
             scrollToRow(firstVisibleRow() + 1);
         QScrollBar *horizontal = horizontalScrollBar();
@@ -704,7 +705,7 @@ void TextView::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasText())
         return event->ignore();
-    const qsizetype at = positionAt(event->position().toPoint());
+    const TextPosition at = positionAt(event->position().toPoint());
     const bool fromHere = event->source() == this || event->source() == viewport();
     if (fromHere && event->dropAction() == Qt::MoveAction) {
         if (at >= selectionStart() && at <= selectionEnd())
@@ -730,7 +731,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     const bool composing = !event->preeditString().isEmpty();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0 || (composing && hasSelection())) {
         if (event->replacementLength() > 0 && !hasSelection()) {
-            const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, length());
+            const TextPosition from = std::clamp<TextPosition>(m_caret + event->replacementStart(), 0, length());
             setSelection(from, std::min(length(), from + event->replacementLength()));
         }
         // What is composed takes the selection's place at once, as in
@@ -769,10 +770,10 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TextView *>(this); // a layout may be made for the answer
     // Around the caret: its line, or a stretch of a long one.
-    constexpr qsizetype around = 1024;
-    const qsizetype index = lineOf(m_caret);
-    const qsizetype from = std::max(startOfLine(index), m_caret - around);
-    const qsizetype to = std::min(endOfLine(index), m_caret + around);
+    constexpr TextPosition around = 1024;
+    const TextPosition index = lineOf(m_caret);
+    const TextPosition from = std::max(startOfLine(index), m_caret - around);
+    const TextPosition to = std::min(endOfLine(index), m_caret + around);
     switch (query) {
     case Qt::ImEnabled:
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/document/TextDocument.h"
+#include "core/document/TextTree.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/journal/JournalWriter.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ public:
 
 private:
     void takeBase();
-    void record(nolva::TextChange change);
+    void record(DocumentModel::Change change);
     // The slot's text is now its file's (read, saved or written back): the
     // journal goes, and the text becomes the next base.
     void synced();

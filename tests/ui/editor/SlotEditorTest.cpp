@@ -45,11 +45,9 @@ private slots:
         QVERIFY(m_editor->loadText(QStringLiteral("ab\r\ncd\r\n")));
         QString copy = m_editor->text();
         int reported = 0;
-        connect(m_document.get(), &DocumentModel::changed, this, [&](nolva::TextChange change) {
-            const auto position = static_cast<qsizetype>(change.position);
-            const auto removed = static_cast<qsizetype>(change.removed);
-            QVERIFY(position + removed <= copy.size());
-            copy.replace(position, removed, m_editor->text().mid(position, static_cast<qsizetype>(change.added)));
+        connect(m_document.get(), &DocumentModel::changed, this, [&](DocumentModel::Change change) {
+            QVERIFY(change.position >= 0 && change.removed >= 0 && change.position + change.removed <= copy.size());
+            copy.replace(change.position, change.removed, m_editor->text().mid(change.position, change.added));
             ++reported;
         });
         QWidget *w = m_editor->widget();

@@ -257,7 +257,7 @@ private slots:
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         other.settleAllRows();
-        const quint64 rows = other.rowCount();
+        const auto rows = other.rowCount();
         QVERIFY(rows >= 3);
 
         m_view->setSelection(0, 0);
@@ -275,8 +275,8 @@ private slots:
         for (int step = 0; step < 3; ++step)
             QTest::keyClick(&other, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(contents(*m_view), QString(300, u'x') + QStringLiteral("\r\nab"));
-        QCOMPARE(m_view->rowCount(), 2u);
-        QCOMPARE(m_view->rowOfPosition(302), 1u);
+        QCOMPARE(m_view->rowCount(), 2);
+        QCOMPARE(m_view->rowOfPosition(302), 1);
         other.settleAllRows();
         QCOMPARE(other.rowCount(), rows);
     }
@@ -377,7 +377,7 @@ private slots:
         };
         const auto rowStarts = [this] {
             QList<qsizetype> starts;
-            for (quint64 row = 0; row < m_view->rowCount(); ++row)
+            for (TextView::TextPosition row = 0; row < m_view->rowCount(); ++row)
                 starts << m_view->rowStart(row);
             return starts;
         };
@@ -460,7 +460,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, below, m_view->viewport()->mapToGlobal(below), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_view->viewport(), &move);
-        const quint64 first = m_view->firstVisibleRow();
+        const auto first = m_view->firstVisibleRow();
         QTRY_VERIFY(m_view->firstVisibleRow() > first + 2); // while the button is held
         QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, below);
         QCOMPARE(m_view->anchor(), 0);
@@ -652,9 +652,9 @@ private slots:
             text += QStringLiteral("line %1\r\n").arg(i);
         show(text + QStringLiteral("last"));
         m_view->scrollToRow(95);
-        QCOMPARE(m_view->firstVisibleRow(), 95u);
+        QCOMPARE(m_view->firstVisibleRow(), 95);
         m_view->scrollToRow(500);
-        QCOMPARE(m_view->firstVisibleRow(), 100u);
+        QCOMPARE(m_view->firstVisibleRow(), 100);
         QCOMPARE(m_view->caret(), 0); // the view moved, the caret did not
     }
 
@@ -663,10 +663,10 @@ private slots:
         show(QString(300, u'x') + QStringLiteral("\r\n") + QString(300, u'y'));
         m_view->setWordWrap(true);
         m_view->settleAllRows();
-        const quint64 rows = m_view->rowCount();
+        const auto rows = m_view->rowCount();
         QVERIFY(rows >= 4 && rows % 2 == 0);
         // Every row starts where the one before it ended, lines apart.
-        for (quint64 row = 1; row < rows; ++row) {
+        for (TextView::TextPosition row = 1; row < rows; ++row) {
             const qsizetype end = m_view->rowStart(row - 1) + m_view->rowLength(row - 1);
             QCOMPARE(m_view->rowStart(row), row == rows / 2 ? end + 2 : end);
             QCOMPARE(m_view->rowOfPosition(m_view->rowStart(row)), row);
@@ -677,7 +677,7 @@ private slots:
         m_view->settleAllRows();
         QCOMPARE(m_view->rowCount(), rows + 1);
         m_view->setWordWrap(false);
-        QCOMPARE(m_view->rowCount(), 2u);
+        QCOMPARE(m_view->rowCount(), 2);
     }
 
     void wordWrapMeasuresInTheBackgroundAndKeepsTheTopLine()
@@ -712,7 +712,7 @@ private slots:
         QCOMPARE(LaidOutLine::shownAs(QChar(u'\t')), QChar(u'\t'));
         const QString text = QStringLiteral("a\u2028b") + QChar(0) + QStringLiteral("c\u2029d");
         show(text);
-        QCOMPARE(m_view->rowCount(), 1u);
+        QCOMPARE(m_view->rowCount(), 1);
         QCOMPARE(contents(*m_view), text);
     }
 };
