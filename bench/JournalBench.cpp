@@ -32,20 +32,26 @@ struct BigSlot {
 
     explicit BigSlot(bool journaled, std::size_t characters = 20'000'000) : length(characters)
     {
-        // Built a piece at a time, as a read builds it: a text of a billion
-        // characters is never flat in memory.
-        nolva::TextTree::Builder builder;
-        const std::u16string piece = sampleText(1'000'000);
-        for (std::size_t built = 0; built < length; built += piece.size())
-            builder.append(std::u16string_view(piece).substr(0, length - built));
-        if (!slot.editor->loadText(builder.finish()))
-            std::abort();
+        read();
         slot.bindToFile(dir.filePath(QStringLiteral("big.txt")));
         if (journaled)
             journal = std::make_unique<SlotJournal>(
                 slot, 'A', writer,
                 JournalWriter::Files{dir.filePath(QStringLiteral("A.base")), dir.filePath(QStringLiteral("A.log"))},
                 nullptr);
+    }
+
+    // The text anew, as a read gives it: built a piece at a time, so that
+    // a text of a billion characters is never flat in memory.
+    void read()
+    {
+        nolva::TextTree::Builder builder;
+        const std::u16string piece = sampleText(1'000'000);
+        for (std::size_t built = 0; built < length; built += piece.size())
+            builder.append(std::u16string_view(piece).substr(0, length - built));
+        if (!slot.editor->loadText(builder.finish()))
+            std::abort();
+        slot.markSynced(DocumentSlot::Sync::Read, slot.stamp, slot.fileEncodingIndex);
     }
 
     void typeAtEnd()
@@ -63,6 +69,21 @@ void typeKey(benchmark::State &state)
         big.typeAtEnd();
 }
 BENCHMARK(typeKey)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The first key after a read, journaled, on the window's thread: it takes
+// the journal's base as well, which should cost no more than any key.
+void firstKeyAfterRead(benchmark::State &state)
+{
+    BigSlot big(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        big.writer.waitUntilDone();
+        big.read();
+        state.ResumeTiming();
+        big.typeAtEnd();
+    }
+}
+BENCHMARK(firstKeyAfterRead)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // A one-character edit journaled: its record appended and synced.
 void journalOneEdit(benchmark::State &state)

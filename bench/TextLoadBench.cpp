@@ -46,17 +46,22 @@ void encode(benchmark::State &state)
 }
 BENCHMARK(encode)->Arg(3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The reader as the program feeds it, 1 MiB a read. Argument 4: 64 MB of
+// The reader as the program feeds it, 1 MiB a read. Argument 4: 128 MB of
 // code page 932 where every byte could lead a character (字 is 8E 9A), so
-// that nothing but decoding tells where a character starts.
+// that nothing but decoding tells where a character starts; argument 5:
+// the same with a line break every 32 KiB, where a cut could fall.
 void readInPieces(benchmark::State &state)
 {
     std::string kanji;
-    if (state.range(0) == 4)
-        for (int i = 0; i < 32'000'000; ++i)
+    if (state.range(0) >= 4) {
+        for (int i = 0; i < 64'000'000; ++i) {
             kanji += "\x8E\x9A";
-    const auto encoding = static_cast<nolva::Encoding>(state.range(0) % 4);
-    const std::string &bytes = state.range(0) == 4 ? kanji : sample(encoding).bytes;
+            if (state.range(0) == 5 && i % 16384 == 16383)
+                kanji += "\r\n";
+        }
+    }
+    const auto encoding = static_cast<nolva::Encoding>(state.range(0) >= 4 ? 0 : state.range(0));
+    const std::string &bytes = state.range(0) >= 4 ? kanji : sample(encoding).bytes;
     for (auto _ : state) {
         nolva::TextFileReader reader(encoding);
         for (std::size_t at = 0; at < bytes.size(); at += 1 << 20)
@@ -66,7 +71,7 @@ void readInPieces(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(readInPieces)->Arg(3)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readInPieces)->Arg(3)->Arg(0)->Arg(1)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A text whose lines end in LF alone, made CR LF.
 void normaliseLineBreaks(benchmark::State &state)

@@ -57,8 +57,8 @@ QString TextView::textOf(TextPosition position, TextPosition length) const
 
 TextPosition TextView::lineOf(TextPosition position) const
 {
-    const auto at = static_cast<std::size_t>(std::clamp<TextPosition>(position, 0, length()));
-    return static_cast<TextPosition>(text().lineOfPosition(at));
+    const auto clamped = static_cast<std::size_t>(std::clamp<TextPosition>(position, 0, length()));
+    return static_cast<TextPosition>(text().lineOfPosition(clamped));
 }
 
 TextPosition TextView::startOfLine(TextPosition line) const

@@ -32,9 +32,9 @@ class TextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    // The view shares the document, so that it never shows one that is gone.
     using TextPosition = nolva::TextPosition;
 
+    // The view shares the document, so that it never shows one that is gone.
     explicit TextView(std::shared_ptr<DocumentModel> document, QWidget *parent = nullptr);
     ~TextView() override;
 
