@@ -143,8 +143,8 @@ void typeAndDelete(benchmark::State &state)
 {
     nolva::TextTree tree = state.range(0) == 0 ? nolva::TextTree::fromText(sampleText(20'000'000))
                                                : nolva::TextTree::fromText(sampleText(2'500));
-    const std::size_t places[] = {0, tree.length() / 2, tree.length()};
-    const std::size_t at = places[state.range(1)];
+    const nolva::TextPosition places[] = {0, tree.length() / 2, tree.length()};
+    const nolva::TextPosition at = places[state.range(1)];
     for (auto _ : state) {
         tree.insert(at, u"x");
         tree.erase(at, 1);

@@ -36,16 +36,16 @@ std::string textFileContent(const TextTree &text, Encoding encoding)
     return bytes;
 }
 
-std::optional<std::size_t> firstCharacterNotInCp932(const TextTree &text)
+std::optional<TextPosition> firstCharacterNotInCp932(const TextTree &text)
 {
-    std::optional<std::size_t> first;
-    std::size_t chunkStart = 0;
+    std::optional<TextPosition> first;
+    TextPosition chunkStart = 0;
     text.forEachChunk(0, text.length(), [&](std::u16string_view chunk) {
         if (!first) {
             if (const std::optional<std::size_t> at = firstCharacterNotInCp932(chunk))
-                first = chunkStart + *at;
+                first = chunkStart + static_cast<TextPosition>(*at);
         }
-        chunkStart += chunk.size();
+        chunkStart += static_cast<TextPosition>(chunk.size());
     });
     return first;
 }

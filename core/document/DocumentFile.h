@@ -23,6 +23,6 @@ std::string textFileContent(const TextTree &text, Encoding encoding);
 
 // Where the first code unit is that code page 932 cannot keep, read from
 // the pieces the text is kept in: the ANSI question without a copy.
-std::optional<std::size_t> firstCharacterNotInCp932(const TextTree &text);
+std::optional<TextPosition> firstCharacterNotInCp932(const TextTree &text);
 
 } // namespace nolva

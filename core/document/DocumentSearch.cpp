@@ -10,38 +10,43 @@ namespace {
 
 // Big enough that a window's setup is lost in its search, small enough to
 // stay in the cache while it is searched.
-constexpr std::size_t windowSize = std::size_t{1} << 16;
+constexpr TextPosition windowSize = TextPosition{1} << 16;
 
 // Hands `scan` one window after another from `from`, with `overlap` code
 // units more of the text after each. `scan(window, limit, start)` looks at
 // the occurrences that start before `limit` and returns where the next
 // window must begin (relative; windows never move back), or nothing to stop.
 template <class Scan>
-void scanWindows(const TextTree &text, std::size_t from, std::size_t overlap, Scan scan)
+void scanWindows(const TextTree &text, TextPosition from, TextPosition overlap, Scan scan)
 {
     std::u16string window;
-    for (std::size_t start = from;;) {
-        const std::size_t end = std::min(text.length(), start + windowSize + overlap);
-        window.resize(end - start);
+    for (TextPosition start = from;;) {
+        const TextPosition end = std::min(text.length(), start + windowSize + overlap);
+        window.resize(static_cast<std::size_t>(end - start));
         text.copy(start, end - start, window.data());
         const bool last = end == text.length();
-        const std::size_t limit = last ? window.size() + 1 : windowSize;
-        const std::optional<std::size_t> next = scan(std::u16string_view(window), limit, start);
+        const TextPosition limit = last ? end - start + 1 : windowSize;
+        const std::optional<TextPosition> next = scan(std::u16string_view(window), limit, start);
         if (!next || last)
             return;
         start += std::max(*next, windowSize);
     }
 }
 
+TextPosition lengthOf(std::u16string_view text)
+{
+    return static_cast<TextPosition>(text.size());
+}
+
 } // namespace
 
-std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, std::size_t from)
+std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, TextPosition from)
 {
     if (from > text.length())
         return std::nullopt;
     std::optional<TextMatch> found;
-    scanWindows(text, from, search.longestMatch(),
-                [&](std::u16string_view window, std::size_t limit, std::size_t start) -> std::optional<std::size_t> {
+    scanWindows(text, from, static_cast<TextPosition>(search.longestMatch()),
+                [&](std::u16string_view window, TextPosition limit, TextPosition start) -> std::optional<TextPosition> {
                     const std::optional<TextMatch> match = search.findDown(window, 0);
                     if (!match || match->position >= limit)
                         return 0;
@@ -51,13 +56,14 @@ std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &sea
     return found;
 }
 
-std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, std::size_t before)
+std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, TextPosition before)
 {
     std::optional<TextMatch> last;
-    scanWindows(text, 0, search.longestMatch(),
-                [&](std::u16string_view window, std::size_t limit, std::size_t start) -> std::optional<std::size_t> {
-                    std::size_t from = 0;
-                    while (const std::optional<TextMatch> match = search.findDown(window, from)) {
+    scanWindows(text, 0, static_cast<TextPosition>(search.longestMatch()),
+                [&](std::u16string_view window, TextPosition limit, TextPosition start) -> std::optional<TextPosition> {
+                    TextPosition from = 0;
+                    while (const std::optional<TextMatch> match =
+                               search.findDown(window, static_cast<std::size_t>(from))) {
                         if (match->position >= limit)
                             break;
                         if (start + match->end() > before || match->length == 0)
@@ -70,19 +76,20 @@ std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &searc
     return last;
 }
 
-std::vector<std::size_t> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase)
+std::vector<TextPosition> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase)
 {
-    std::vector<std::size_t> positions;
+    std::vector<TextPosition> positions;
     if (findText.empty())
         return positions;
-    scanWindows(text, 0, findText.size(),
-                [&](std::u16string_view window, std::size_t limit, std::size_t start) -> std::optional<std::size_t> {
-                    std::size_t next = 0;
-                    for (const std::size_t at : occurrencesToReplace(window, findText, matchCase)) {
+    scanWindows(text, 0, lengthOf(findText),
+                [&](std::u16string_view window, TextPosition limit, TextPosition start) -> std::optional<TextPosition> {
+                    TextPosition next = 0;
+                    for (const std::size_t found : occurrencesToReplace(window, findText, matchCase)) {
+                        const auto at = static_cast<TextPosition>(found);
                         if (at >= limit)
                             break;
                         positions.push_back(start + at);
-                        next = at + findText.size();
+                        next = at + lengthOf(findText);
                     }
                     return next;
                 });
@@ -93,8 +100,8 @@ bool replaceAll(TextDocument &document, std::u16string_view findText, std::u16st
                 bool matchCase)
 {
     std::vector<TextDocument::Range> ranges;
-    for (const std::size_t at : occurrencesToReplace(document.text(), findText, matchCase))
-        ranges.push_back({at, findText.size()});
+    for (const TextPosition at : occurrencesToReplace(document.text(), findText, matchCase))
+        ranges.push_back({at, lengthOf(findText)});
     return !document.replaceRanges(ranges, replacement).empty();
 }
 

@@ -16,11 +16,11 @@ namespace nolva {
 // hold any occurrence that starts in it.
 
 // The first occurrence that starts at `from` or later.
-std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, std::size_t from);
+std::optional<TextMatch> findDown(const TextTree &text, const LiteralSearch &search, TextPosition from);
 // Of the occurrences a non-overlapping scan from the start finds, the last
 // that ends at `before` or earlier.
-std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, std::size_t before);
-std::vector<std::size_t> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase);
+std::optional<TextMatch> findUp(const TextTree &text, const LiteralSearch &search, TextPosition before);
+std::vector<TextPosition> occurrencesToReplace(const TextTree &text, std::u16string_view findText, bool matchCase);
 
 // Every occurrence replaced as one group the user can undo; false when
 // nothing changed.

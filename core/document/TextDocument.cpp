@@ -4,33 +4,40 @@
 
 namespace nolva {
 
+namespace {
+
+// How many positions a text takes in the document.
+TextPosition lengthOf(std::u16string_view text)
+{
+    return static_cast<TextPosition>(text.size());
+}
+
+} // namespace
+
 TextChange spanOf(const std::vector<TextChange> &changes)
 {
     if (changes.empty())
         return {0, 0, 0};
     // The stretch as it is after each change in turn.
-    std::size_t start = changes.front().position;
-    std::size_t end = start + changes.front().added;
-    const auto shiftOf = [](const TextChange &change) {
-        return static_cast<std::ptrdiff_t>(change.added) - static_cast<std::ptrdiff_t>(change.removed);
-    };
-    std::ptrdiff_t grown = shiftOf(changes.front());
+    TextPosition start = changes.front().position;
+    TextPosition end = start + changes.front().added;
+    TextPosition grown = changes.front().added - changes.front().removed;
     for (std::size_t i = 1; i < changes.size(); ++i) {
         const TextChange &change = changes[i];
-        const std::size_t changeEnd = change.position + change.removed;
-        const std::ptrdiff_t shift = shiftOf(change);
+        const TextPosition changeEnd = change.position + change.removed;
+        const TextPosition shift = change.added - change.removed;
         if (start >= changeEnd) {
-            start += static_cast<std::size_t>(shift);
-            end += static_cast<std::size_t>(shift);
+            start += shift;
+            end += shift;
         } else if (end > change.position) {
             start = std::min(start, change.position);
-            end = std::max(end, changeEnd) + static_cast<std::size_t>(shift);
+            end = std::max(end, changeEnd) + shift;
         }
         start = std::min(start, change.position);
         end = std::max(end, change.position + change.added);
         grown += shift;
     }
-    return {start, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end - start) - grown), end - start};
+    return {start, end - start - grown, end - start};
 }
 
 void TextDocument::load(TextTree text)
@@ -40,7 +47,7 @@ void TextDocument::load(TextTree text)
     ++m_revision;
 }
 
-TextChange TextDocument::replace(std::size_t position, std::size_t length, std::u16string_view text)
+TextChange TextDocument::replace(TextPosition position, TextPosition length, std::u16string_view text)
 {
     std::vector<Edit> edits{{position, m_text.text(position, length), std::u16string(text)}};
     const TextChange change = apply(edits).front();
@@ -48,16 +55,16 @@ TextChange TextDocument::replace(std::size_t position, std::size_t length, std::
     return change;
 }
 
-TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16string_view text)
+TextChange TextDocument::type(TextPosition position, TextPosition length, std::u16string_view text)
 {
     if (m_typing) {
         Edit &run = m_undo.back().front();
         const bool inserting = length == 0 && !text.empty() && !run.inserted.empty();
-        if (inserting && position == run.position + run.inserted.size()) {
+        if (inserting && position == run.position + lengthOf(run.inserted)) {
             m_text.insert(position, text);
             ++m_revision;
             run.inserted += text;
-            return {position, 0, text.size()};
+            return {position, 0, lengthOf(text)};
         }
         // Backspace held down takes from in front of the run, Delete from
         // where it stands.
@@ -80,7 +87,7 @@ TextChange TextDocument::type(std::size_t position, std::size_t length, std::u16
     return change;
 }
 
-std::vector<TextChange> TextDocument::move(std::size_t from, std::size_t length, std::size_t to)
+std::vector<TextChange> TextDocument::move(TextPosition from, TextPosition length, TextPosition to)
 {
     std::u16string moved = m_text.text(from, length);
     // The edits of a group go in the order of the text.
@@ -99,14 +106,16 @@ std::vector<std::u16string> textsOf(const TextTree &text, const std::vector<Text
     std::vector<std::u16string> texts(ranges.size());
     if (ranges.empty())
         return texts;
-    const std::size_t first = ranges.front().position;
-    std::size_t chunkStart = first, next = 0;
+    const TextPosition first = ranges.front().position;
+    TextPosition chunkStart = first;
+    std::size_t next = 0;
     text.forEachChunk(first, ranges.back().position + ranges.back().length - first, [&](std::u16string_view chunk) {
-        const std::size_t chunkEnd = chunkStart + chunk.size();
+        const TextPosition chunkEnd = chunkStart + lengthOf(chunk);
         for (; next < ranges.size() && ranges[next].position < chunkEnd; ++next) {
-            const std::size_t from = std::max(ranges[next].position, chunkStart);
-            const std::size_t to = std::min(ranges[next].position + ranges[next].length, chunkEnd);
-            texts[next].append(chunk.substr(from - chunkStart, to - from));
+            const TextPosition from = std::max(ranges[next].position, chunkStart);
+            const TextPosition to = std::min(ranges[next].position + ranges[next].length, chunkEnd);
+            texts[next].append(chunk.substr(static_cast<std::size_t>(from - chunkStart),
+                                            static_cast<std::size_t>(to - from)));
             if (to < ranges[next].position + ranges[next].length)
                 break; // the rest is in the next chunk
         }
@@ -174,10 +183,10 @@ std::vector<TextDocument::Edit> TextDocument::reversed(const std::vector<Edit> &
 {
     std::vector<Edit> back;
     back.reserve(edits.size());
-    std::ptrdiff_t shift = 0; // how far the edits before moved the text
+    TextPosition shift = 0; // how far the edits before moved the text
     for (const Edit &edit : edits) {
-        back.push_back({edit.position + static_cast<std::size_t>(shift), edit.inserted, edit.removed});
-        shift += static_cast<std::ptrdiff_t>(edit.inserted.size()) - static_cast<std::ptrdiff_t>(edit.removed.size());
+        back.push_back({edit.position + shift, edit.inserted, edit.removed});
+        shift += lengthOf(edit.inserted) - lengthOf(edit.removed);
     }
     return back;
 }
@@ -187,36 +196,35 @@ std::vector<TextChange> TextDocument::apply(const std::vector<Edit> &edits)
     ++m_revision;
     // An edit in the tree costs about a leaf's copy; past one edit per leaf
     // of text, building the text anew in one pass is cheaper.
-    if (edits.size() > 1 && edits.size() * TextTree::maxLeaf() > m_text.length())
+    if (edits.size() > 1 && static_cast<TextPosition>(edits.size() * TextTree::maxLeaf()) > m_text.length())
         return rebuildWith(edits);
     std::vector<TextChange> changes;
     changes.reserve(edits.size());
-    std::size_t shift = 0; // added to each position, modulo the size type
+    TextPosition shift = 0; // added to each position
     for (const Edit &edit : edits) {
-        const std::size_t position = edit.position + shift;
-        m_text.erase(position, edit.removed.size());
+        const TextPosition position = edit.position + shift;
+        m_text.erase(position, lengthOf(edit.removed));
         m_text.insert(position, edit.inserted);
-        changes.push_back({position, edit.removed.size(), edit.inserted.size()});
-        shift += edit.inserted.size() - edit.removed.size();
+        changes.push_back({position, lengthOf(edit.removed), lengthOf(edit.inserted)});
+        shift += lengthOf(edit.inserted) - lengthOf(edit.removed);
     }
     return changes;
 }
 
-// The same edits made by copying the text once into a new tree. Rows set
-// on its lines are dropped: after so many edits the view measures anew.
+// The same edits made by copying the text once into a new tree.
 std::vector<TextChange> TextDocument::rebuildWith(const std::vector<Edit> &edits)
 {
     TextTree::Builder builder;
     const auto append = [&builder](std::u16string_view chunk) { builder.append(chunk); };
     std::vector<TextChange> changes;
     changes.reserve(edits.size());
-    std::size_t copied = 0, shift = 0;
+    TextPosition copied = 0, shift = 0;
     for (const Edit &edit : edits) {
         m_text.forEachChunk(copied, edit.position - copied, append);
         builder.append(edit.inserted);
-        copied = edit.position + edit.removed.size();
-        changes.push_back({edit.position + shift, edit.removed.size(), edit.inserted.size()});
-        shift += edit.inserted.size() - edit.removed.size();
+        copied = edit.position + lengthOf(edit.removed);
+        changes.push_back({edit.position + shift, lengthOf(edit.removed), lengthOf(edit.inserted)});
+        shift += lengthOf(edit.inserted) - lengthOf(edit.removed);
     }
     m_text.forEachChunk(copied, m_text.length() - copied, append);
     m_text = builder.finish();

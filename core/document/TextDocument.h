@@ -13,9 +13,9 @@ namespace nolva {
 // What one edit did to the text, for a view to follow: at `position`,
 // `removed` code units gave way to `added`.
 struct TextChange {
-    std::size_t position;
-    std::size_t removed;
-    std::size_t added;
+    TextPosition position;
+    TextPosition removed;
+    TextPosition added;
     bool operator==(const TextChange &) const = default;
 };
 
@@ -42,25 +42,25 @@ public:
     bool isClean() const { return m_revision == m_cleanRevision; }
 
     // One group of its own: [position, position + length) becomes `text`.
-    TextChange replace(std::size_t position, std::size_t length, std::u16string_view text);
+    TextChange replace(TextPosition position, TextPosition length, std::u16string_view text);
     // A typed character, or a character taken by Backspace or Delete (an
     // empty text): joins the group of the keys just before it while it
     // carries on where they stopped, the same kind of key, nothing selected.
-    TextChange type(std::size_t position, std::size_t length, std::u16string_view text);
+    TextChange type(TextPosition position, TextPosition length, std::u16string_view text);
     // The run of typing ends: the next key starts a group of its own (a
     // line break, a move of the caret, a pause).
     void endTyping() { m_typing = false; }
 
     // [from, from + length) moves to `to`, a place outside it counted in
     // the text as it is: one group, as a drag that moves text is one step.
-    std::vector<TextChange> move(std::size_t from, std::size_t length, std::size_t to);
+    std::vector<TextChange> move(TextPosition from, TextPosition length, TextPosition to);
 
     // Each range (in order, apart) replaced by the same text, as one group;
     // ranges that hold the text already are left alone. No changes when
     // nothing changed, and then the history is as it was.
     struct Range {
-        std::size_t position;
-        std::size_t length;
+        TextPosition position;
+        TextPosition length;
     };
     std::vector<TextChange> replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
 
@@ -76,7 +76,7 @@ private:
     // At `position` (counted in the text as it was before its group),
     // `removed` gave way to `inserted`.
     struct Edit {
-        std::size_t position;
+        TextPosition position;
         std::u16string removed;
         std::u16string inserted;
     };

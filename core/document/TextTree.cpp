@@ -452,68 +452,86 @@ TextTree TextTree::fromText(std::u16string_view text)
     return builder.finish();
 }
 
-std::size_t TextTree::length() const
+namespace {
+
+// The tree counts in the size type of the strings it keeps; its callers in
+// TextPosition. These two change one into the other.
+std::size_t units(TextPosition position)
 {
-    return m_root.length;
+    return static_cast<std::size_t>(position);
 }
 
-std::size_t TextTree::lineCount() const
+TextPosition positionOf(std::size_t units)
 {
-    return m_root.breaks + 1;
+    return static_cast<TextPosition>(units);
 }
 
-std::size_t TextTree::lineOfPosition(std::size_t position) const
+} // namespace
+
+TextPosition TextTree::length() const
 {
-    position = std::min(position, length());
+    return positionOf(m_root.length);
+}
+
+TextPosition TextTree::lineCount() const
+{
+    return positionOf(m_root.breaks + 1);
+}
+
+TextPosition TextTree::lineOfPosition(TextPosition place) const
+{
+    std::size_t position = units(std::clamp<TextPosition>(place, 0, length()));
     std::size_t line = 0;
     const Child *child = &m_root;
     while (!child->node->leaf) {
         const std::vector<Child> &children = child->node->children;
-        const Place place = childAt(children, child->length, position, false);
-        for (std::size_t i = 0; i < place.index; ++i)
+        const Place found = childAt(children, child->length, position, false);
+        for (std::size_t i = 0; i < found.index; ++i)
             line += children[i].breaks;
-        position = place.offset;
-        child = &children[place.index];
+        position = found.offset;
+        child = &children[found.index];
     }
     const Node *node = child->node.get();
-    return line + static_cast<std::size_t>(std::lower_bound(node->breaks.begin(), node->breaks.end(), position) -
-                                           node->breaks.begin());
+    return positionOf(line + static_cast<std::size_t>(std::lower_bound(node->breaks.begin(), node->breaks.end(),
+                                                                       position) -
+                                                      node->breaks.begin()));
 }
 
-std::size_t TextTree::lineStart(std::size_t line) const
+TextPosition TextTree::lineStart(TextPosition line) const
 {
-    if (line == 0)
+    if (line <= 0)
         return 0;
     if (line >= lineCount())
         return length();
     std::size_t position = 0;
     // The line starts after break line - 1.
     const auto [leaf, index] =
-        walkDown(m_root, line - 1, breaksOf, [&](const Child &child) { position += child.length; });
-    return position + leaf->breaks[index] + 1;
+        walkDown(m_root, units(line - 1), breaksOf, [&](const Child &child) { position += child.length; });
+    return positionOf(position + leaf->breaks[index] + 1);
 }
 
-std::size_t TextTree::lineEnd(std::size_t line) const
+TextPosition TextTree::lineEnd(TextPosition line) const
 {
     if (line + 1 >= lineCount())
         return length();
-    const std::size_t lineFeed = lineStart(line + 1) - 1;
+    const TextPosition lineFeed = lineStart(line + 1) - 1;
     return lineFeed > lineStart(line) && at(lineFeed - 1) == u'\r' ? lineFeed - 1 : lineFeed;
 }
 
-std::u16string TextTree::lineText(std::size_t line, std::size_t limit) const
+std::u16string TextTree::lineText(TextPosition line, TextPosition limit) const
 {
-    const std::size_t start = lineStart(line);
+    const TextPosition start = lineStart(line);
     return text(start, std::min(limit, lineEnd(line) - start));
 }
 
-char16_t TextTree::at(std::size_t position) const
+char16_t TextTree::at(TextPosition place) const
 {
+    std::size_t position = units(place);
     const Child *child = &m_root;
     while (!child->node->leaf) {
-        const Place place = childAt(child->node->children, child->length, position, false);
-        position = place.offset;
-        child = &child->node->children[place.index];
+        const Place found = childAt(child->node->children, child->length, position, false);
+        position = found.offset;
+        child = &child->node->children[found.index];
     }
     return child->node->text[position];
 }
@@ -523,14 +541,14 @@ std::u16string TextTree::text() const
     return text(0, length());
 }
 
-std::u16string TextTree::text(std::size_t position, std::size_t length) const
+std::u16string TextTree::text(TextPosition position, TextPosition length) const
 {
-    std::u16string result(length, u'\0');
+    std::u16string result(units(length), u'\0');
     copy(position, length, result.data());
     return result;
 }
 
-void TextTree::copy(std::size_t position, std::size_t length, char16_t *out) const
+void TextTree::copy(TextPosition position, TextPosition length, char16_t *out) const
 {
     forEachChunk(position, length, [&out](std::u16string_view chunk) {
         std::copy(chunk.begin(), chunk.end(), out);
@@ -538,21 +556,21 @@ void TextTree::copy(std::size_t position, std::size_t length, char16_t *out) con
     });
 }
 
-void TextTree::forEachChunk(std::size_t position, std::size_t length,
+void TextTree::forEachChunk(TextPosition position, TextPosition length,
                             const std::function<void(std::u16string_view)> &visit) const
 {
-    assert(position + length <= this->length());
+    assert(position >= 0 && length >= 0 && position + length <= this->length());
     if (length > 0)
-        copyFrom(m_root, position, length, visit);
+        copyFrom(m_root, units(position), units(length), visit);
 }
 
-void TextTree::insert(std::size_t position, std::u16string_view text)
+void TextTree::insert(TextPosition position, std::u16string_view text)
 {
-    assert(position <= length());
+    assert(position >= 0 && position <= length());
     if (text.empty())
         return;
     const auto textBreaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-    std::vector<Child> siblings = insertInto(m_root, position, text, textBreaks);
+    std::vector<Child> siblings = insertInto(m_root, units(position), text, textBreaks);
     while (!siblings.empty()) { // the root split: one level more
         auto root = std::make_shared<Node>();
         root->leaf = false;
@@ -564,16 +582,16 @@ void TextTree::insert(std::size_t position, std::u16string_view text)
     }
 }
 
-void TextTree::erase(std::size_t position, std::size_t length)
+void TextTree::erase(TextPosition position, TextPosition length)
 {
-    assert(position + length <= this->length());
+    assert(position >= 0 && length >= 0 && position + length <= this->length());
     if (length == 0)
         return;
     if (position == 0 && length == this->length()) {
         *this = TextTree();
         return;
     }
-    eraseFrom(m_root, position, length);
+    eraseFrom(m_root, units(position), units(length));
     while (!m_root.node->leaf && m_root.node->children.size() == 1) {
         // Copied, not moved: below the root the erase made its own, a
         // snapshot may share the node.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/TextPosition.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,24 +51,24 @@ public:
     // other memory once, before any tree is made.
     static void setLeafMemory(std::pmr::memory_resource *memory);
 
-    std::size_t length() const;
-    std::size_t lineCount() const; // one more than its line breaks
-    std::size_t lineOfPosition(std::size_t position) const;
-    std::size_t lineStart(std::size_t line) const;
-    std::size_t lineEnd(std::size_t line) const; // where its break starts, or the length
+    TextPosition length() const;
+    TextPosition lineCount() const; // one more than its line breaks
+    TextPosition lineOfPosition(TextPosition position) const; // of a position clamped to the text
+    TextPosition lineStart(TextPosition line) const;
+    TextPosition lineEnd(TextPosition line) const; // where its break starts, or the length
     // The line without its break, cut to its first `limit` code units.
-    std::u16string lineText(std::size_t line, std::size_t limit) const;
-    char16_t at(std::size_t position) const;
+    std::u16string lineText(TextPosition line, TextPosition limit) const;
+    char16_t at(TextPosition position) const;
 
     std::u16string text() const;
-    std::u16string text(std::size_t position, std::size_t length) const;
-    void copy(std::size_t position, std::size_t length, char16_t *out) const;
+    std::u16string text(TextPosition position, TextPosition length) const;
+    void copy(TextPosition position, TextPosition length, char16_t *out) const;
     // The text of [position, position + length) in the pieces it is kept in.
-    void forEachChunk(std::size_t position, std::size_t length,
+    void forEachChunk(TextPosition position, TextPosition length,
                       const std::function<void(std::u16string_view)> &visit) const;
 
-    void insert(std::size_t position, std::u16string_view text);
-    void erase(std::size_t position, std::size_t length);
+    void insert(TextPosition position, std::u16string_view text);
+    void erase(TextPosition position, TextPosition length);
 
     // What every change must keep: each parent's sums, node sizes, leaves
     // all at one depth, every LF where its leaf says. Empty when all hold,

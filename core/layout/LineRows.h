@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/TextPosition.h"
+#include "core/base/TextPosition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -62,7 +62,7 @@ std::optional<TextMatch> LiteralSearch::match(std::u16string_view text, std::siz
     if (result < 0)
         return std::nullopt;
     const PCRE2_SIZE *offsets = pcre2_get_ovector_pointer(m_compiled->matchData);
-    return TextMatch{offsets[0], offsets[1] - offsets[0]};
+    return TextMatch{static_cast<TextPosition>(offsets[0]), static_cast<TextPosition>(offsets[1] - offsets[0])};
 }
 
 std::optional<TextMatch> LiteralSearch::findDown(std::u16string_view text, std::size_t from) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/TextPosition.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -9,10 +11,11 @@
 
 namespace nolva {
 
+// Where an occurrence is in the text searched.
 struct TextMatch {
-    std::size_t position;
-    std::size_t length;
-    std::size_t end() const { return position + length; }
+    TextPosition position;
+    TextPosition length;
+    TextPosition end() const { return position + length; }
     bool operator==(const TextMatch &) const = default;
 };
 

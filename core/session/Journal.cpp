@@ -287,12 +287,14 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
                 damage = JournalDamage::BadEdit;
             break;
         }
-        if (edit.position > text.length() || edit.removed > text.length() - edit.position) {
+        const auto length = static_cast<std::uint64_t>(text.length());
+        if (edit.position > length || edit.removed > length - edit.position) {
             damage = JournalDamage::BadEdit;
             break;
         }
-        text.erase(edit.position, edit.removed);
-        text.insert(edit.position, edit.added);
+        const auto position = static_cast<TextPosition>(edit.position);
+        text.erase(position, static_cast<TextPosition>(edit.removed));
+        text.insert(position, edit.added);
         journal.typedAtMs = edit.typedAtMs;
         ++journal.editCount;
     }

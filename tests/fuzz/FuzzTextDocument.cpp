@@ -27,6 +27,12 @@ void check(bool condition)
         std::abort();
 }
 
+// The model counts in the string's sizes, the document in TextPosition.
+nolva::TextPosition pos(std::size_t units)
+{
+    return static_cast<nolva::TextPosition>(units);
+}
+
 // Reads the fuzzer's bytes as numbers; zeros once they run out.
 class Input
 {
@@ -89,22 +95,22 @@ std::size_t modelLineStart(const std::u16string &text, std::size_t line)
 void checkLines(const nolva::TextTree &tree, const std::u16string &text, Input &input)
 {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
-    check(tree.length() == text.size() && tree.lineCount() == lines);
+    check(tree.length() == pos(text.size()) && tree.lineCount() == pos(lines));
     for (int k = 0; k < 3; ++k) {
         const std::size_t position = input.upTo(text.size());
         const auto line = static_cast<std::size_t>(
             std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
-        check(tree.lineOfPosition(position) == line);
+        check(tree.lineOfPosition(pos(position)) == pos(line));
         const std::size_t start = modelLineStart(text, line);
-        check(tree.lineStart(line) == start);
+        check(tree.lineStart(pos(line)) == pos(start));
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos)
             end = text.size();
         else if (end > start && text[end - 1] == u'\r')
             --end;
-        check(tree.lineEnd(line) == end);
+        check(tree.lineEnd(pos(line)) == pos(end));
         if (position < text.size())
-            check(tree.at(position) == text[position]);
+            check(tree.at(pos(position)) == text[position]);
     }
 }
 
@@ -112,12 +118,14 @@ void checkSearch(const nolva::TextTree &tree, const std::u16string &text, Input 
 {
     const std::u16string find = input.text().substr(0, 6);
     const bool matchCase = input.byte() & 1;
-    check(nolva::occurrencesToReplace(tree, find, matchCase) == nolva::occurrencesToReplace(text, find, matchCase));
+    const std::vector<std::size_t> inFlatText = nolva::occurrencesToReplace(text, find, matchCase);
+    check(nolva::occurrencesToReplace(tree, find, matchCase) ==
+          std::vector<nolva::TextPosition>(inFlatText.begin(), inFlatText.end()));
     auto compiled = nolva::LiteralSearch::compile(find, matchCase);
     if (const auto *search = std::get_if<nolva::LiteralSearch>(&compiled)) {
         const std::size_t from = input.upTo(text.size() + 1);
-        check(nolva::findDown(tree, *search, from) == search->findDown(text, from));
-        check(nolva::findUp(tree, *search, from) == nolva::oracle::findUp(*search, text, from));
+        check(nolva::findDown(tree, *search, pos(from)) == search->findDown(text, from));
+        check(nolva::findUp(tree, *search, pos(from)) == nolva::oracle::findUp(*search, text, pos(from)));
     }
 }
 
@@ -152,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::u16string before = model.text;
             model.text.replace(position, length, text);
             model.remember(before);
-            check(document.replace(position, length, text) == nolva::TextChange{position, length, text.size()});
+            check(document.replace(pos(position), pos(length), text) ==
+                  nolva::TextChange{pos(position), pos(length), pos(text.size())});
             break;
         }
         case 2: {
@@ -181,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 model.runInserted = text.size();
             }
             model.text.replace(position, taken, text);
-            document.type(position, taken, text);
+            document.type(pos(position), pos(taken), text);
             break;
         }
         case 3:

@@ -10,11 +10,11 @@ namespace nolva::oracle {
 // Of the occurrences a non-overlapping scan of the whole text from its
 // start finds, the last that ends at `before` or earlier: what Find Up in a
 // document must give.
-inline std::optional<TextMatch> findUp(const LiteralSearch &search, std::u16string_view text, std::size_t before)
+inline std::optional<TextMatch> findUp(const LiteralSearch &search, std::u16string_view text, TextPosition before)
 {
     std::optional<TextMatch> last;
-    std::size_t from = 0;
-    while (const std::optional<TextMatch> found = search.findDown(text, from)) {
+    TextPosition from = 0;
+    while (const std::optional<TextMatch> found = search.findDown(text, static_cast<std::size_t>(from))) {
         if (found->end() > before || found->length == 0)
             break;
         last = found;

@@ -13,50 +13,28 @@ void DocumentModel::load(nolva::TextTree text)
     emit loaded();
 }
 
-namespace {
-
-// The text's own positions, counted as core counts them: one conversion,
-// here, for every edit.
-std::size_t unsignedPosition(nolva::TextPosition position)
-{
-    return static_cast<std::size_t>(position);
-}
-
-DocumentModel::Change changeOf(const nolva::TextChange &change)
-{
-    return {static_cast<nolva::TextPosition>(change.position), static_cast<nolva::TextPosition>(change.removed),
-            static_cast<nolva::TextPosition>(change.added)};
-}
-
-} // namespace
-
 DocumentModel::Change DocumentModel::replace(TextPosition position, TextPosition removed, std::u16string_view text,
                                              Step step)
 {
     std::u16string added(text);
     nolva::normaliseLineBreaks(added);
     emit aboutToChange();
-    const std::size_t at = unsignedPosition(position), length = unsignedPosition(removed);
-    const nolva::TextChange change =
-        step == Step::Typed ? m_document.type(at, length, added) : m_document.replace(at, length, added);
+    const Change change = step == Step::Typed ? m_document.type(position, removed, added)
+                                              : m_document.replace(position, removed, added);
     if (step == Step::None)
         m_document.clearHistory();
     report({change});
-    return changeOf(change);
+    return change;
 }
 
 bool DocumentModel::replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement)
 {
     if (ranges.empty())
         return false;
-    std::vector<nolva::TextDocument::Range> changing;
-    changing.reserve(ranges.size());
-    for (const Range &range : ranges)
-        changing.push_back({unsignedPosition(range.position), unsignedPosition(range.length)});
     std::u16string added(replacement);
     nolva::normaliseLineBreaks(added);
     emit aboutToChange();
-    const std::vector<nolva::TextChange> changes = m_document.replaceRanges(changing, added);
+    const std::vector<Change> changes = m_document.replaceRanges(ranges, added);
     report(changes);
     return !changes.empty();
 }
@@ -64,7 +42,7 @@ bool DocumentModel::replaceRanges(const std::vector<Range> &ranges, std::u16stri
 void DocumentModel::move(TextPosition from, TextPosition length, TextPosition to)
 {
     emit aboutToChange();
-    report(m_document.move(unsignedPosition(from), unsignedPosition(length), unsignedPosition(to)));
+    report(m_document.move(from, length, to));
 }
 
 void DocumentModel::undo()
@@ -100,5 +78,5 @@ void DocumentModel::report(const std::vector<nolva::TextChange> &changes)
     if (changes.empty())
         return;
     m_lastChange = tick();
-    emit changed(changeOf(nolva::spanOf(changes)), changes.size() > 1);
+    emit changed(nolva::spanOf(changes), changes.size() > 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/TextPosition.h"
 #include "core/document/TextDocument.h"
-#include "core/document/TextPosition.h"
 
 #include <QObject>
 
@@ -24,7 +24,7 @@ public:
     explicit DocumentModel(QObject *parent = nullptr);
 
     const nolva::TextTree &text() const { return m_document.text(); }
-    TextPosition length() const { return static_cast<TextPosition>(text().length()); }
+    TextPosition length() const { return text().length(); }
 
     // A new text and a new history: reported by loaded(), not as a change.
     void load(nolva::TextTree text);
@@ -35,18 +35,11 @@ public:
     enum class Step { Own, Typed, None };
     // [position, position + removed) becomes `text`, every line break of it
     // made CR LF. At `position`, `removed` code units gave way to `added`.
-    struct Change {
-        TextPosition position;
-        TextPosition removed;
-        TextPosition added;
-    };
+    using Change = nolva::TextChange;
     Change replace(TextPosition position, TextPosition removed, std::u16string_view text, Step step = Step::Own);
     // Each range (in order, apart) replaced by the same text, as one step;
     // false when no range changed.
-    struct Range {
-        TextPosition position;
-        TextPosition length;
-    };
+    using Range = nolva::TextDocument::Range;
     bool replaceRanges(const std::vector<Range> &ranges, std::u16string_view replacement);
     // [from, from + length) moves to `to`, outside it, as one step.
     void move(TextPosition from, TextPosition length, TextPosition to);

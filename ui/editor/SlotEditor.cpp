@@ -33,13 +33,14 @@ QString withCrLf(QString text)
 // Whether the text is `text`, asked of its pieces without a copy.
 bool holds(const nolva::TextTree &tree, QStringView text)
 {
-    if (tree.length() != static_cast<std::size_t>(text.size()))
+    if (tree.length() != text.size())
         return false;
     bool same = true;
-    std::size_t at = 0;
+    TextPosition at = 0;
     tree.forEachChunk(0, tree.length(), [&](std::u16string_view chunk) {
-        same = same && chunk == coreView(text.mid(static_cast<qsizetype>(at), static_cast<qsizetype>(chunk.size())));
-        at += chunk.size();
+        const auto size = static_cast<TextPosition>(chunk.size());
+        same = same && chunk == coreView(text.mid(at, size));
+        at += size;
     });
     return same;
 }

@@ -44,50 +44,44 @@ TextView::TextView(std::shared_ptr<DocumentModel> document, QWidget *parent)
 
 TextView::~TextView() = default;
 
-// The text's questions in the view's numbers: the one place the view
-// changes its positions into the tree's.
-
 QString TextView::textOf(TextPosition position, TextPosition length) const
 {
     QString out(length, Qt::Uninitialized);
-    text().copy(static_cast<std::size_t>(position), static_cast<std::size_t>(length),
-                reinterpret_cast<char16_t *>(out.data()));
+    text().copy(position, length, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
 TextPosition TextView::lineOf(TextPosition position) const
 {
-    const auto clamped = static_cast<std::size_t>(std::clamp<TextPosition>(position, 0, length()));
-    return static_cast<TextPosition>(text().lineOfPosition(clamped));
+    return text().lineOfPosition(position);
 }
 
 TextPosition TextView::startOfLine(TextPosition line) const
 {
-    return static_cast<TextPosition>(text().lineStart(static_cast<std::size_t>(line)));
+    return text().lineStart(line);
 }
 
 TextPosition TextView::endOfLine(TextPosition line) const
 {
-    return static_cast<TextPosition>(text().lineEnd(static_cast<std::size_t>(line)));
+    return text().lineEnd(line);
 }
 
 TextPosition TextView::lineCount() const
 {
-    return static_cast<TextPosition>(text().lineCount());
+    return text().lineCount();
 }
 
 char16_t TextView::at(TextPosition position) const
 {
-    return text().at(static_cast<std::size_t>(position));
+    return text().at(position);
 }
 
 bool TextView::hasTab(TextPosition position, TextPosition length) const
 {
     bool found = false;
-    text().forEachChunk(static_cast<std::size_t>(position), static_cast<std::size_t>(length),
-                        [&found](std::u16string_view chunk) {
-                            found = found || chunk.find(u'\t') != std::u16string_view::npos;
-                        });
+    text().forEachChunk(position, length, [&found](std::u16string_view chunk) {
+        found = found || chunk.find(u'\t') != std::u16string_view::npos;
+    });
     return found;
 }
 

@@ -41,7 +41,7 @@ public:
     DocumentModel &document() const { return *m_document; }
     std::shared_ptr<DocumentModel> sharedDocument() const { return m_document; }
     const nolva::TextTree &text() const { return m_document->text(); }
-    TextPosition length() const { return static_cast<TextPosition>(text().length()); }
+    TextPosition length() const { return text().length(); }
     QString textOf(TextPosition position, TextPosition length) const;
 
     using Step = DocumentModel::Step;

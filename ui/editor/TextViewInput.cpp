@@ -87,9 +87,8 @@ constexpr TextPosition wordReach = 1024;
 
 bool breakAt(const nolva::TextTree &text, TextPosition position)
 {
-    return position >= 0 && static_cast<std::size_t>(position) + 1 < text.length() &&
-           text.at(static_cast<std::size_t>(position)) == u'\r' &&
-           text.at(static_cast<std::size_t>(position) + 1) == u'\n';
+    return position >= 0 && position + 1 < text.length() && text.at(position) == u'\r' &&
+           text.at(position + 1) == u'\n';
 }
 
 } // namespace
@@ -104,7 +103,7 @@ TextView::Stretch TextView::around(TextPosition position, TextPosition reach) co
     const bool whole = lineEnd - lineStart <= 4 * reach;
     const TextPosition start = whole ? lineStart : std::max(lineStart, position - reach);
     const TextPosition end = whole ? lineEnd : std::min(lineEnd, position + reach);
-    return {start, text().text(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))};
+    return {start, text().text(start, end - start)};
 }
 
 TextPosition TextView::askAround(TextPosition position, TextPosition reach, BoundaryQuestion question) const

@@ -96,11 +96,11 @@ Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text
 
 bool confirmAnsiSubstitutes(QWidget *parent, const nolva::TextTree &text)
 {
-    const std::optional<std::size_t> at = nolva::firstCharacterNotInCp932(text);
+    const std::optional<nolva::TextPosition> at = nolva::firstCharacterNotInCp932(text);
     if (!at)
         return true;
-    const std::size_t line = 1 + text.lineOfPosition(*at);
-    const QString unit = QString::fromStdU16String(text.text(*at, std::min<std::size_t>(2, text.length() - *at)));
+    const nolva::TextPosition line = 1 + text.lineOfPosition(*at);
+    const QString unit = QString::fromStdU16String(text.text(*at, std::min<nolva::TextPosition>(2, text.length() - *at)));
     const char32_t codePoint = unit.toUcs4().value(0);
     const QString character = QString::fromUcs4(&codePoint, 1);
     const QString question =

@@ -34,8 +34,7 @@ void SlotJournal::record(DocumentModel::Change change)
     edit.typedAtMs = QDateTime::currentMSecsSinceEpoch();
     edit.position = static_cast<std::uint64_t>(change.position);
     edit.removed = static_cast<std::uint64_t>(change.removed);
-    edit.added = m_slot.document->text().text(static_cast<std::size_t>(change.position),
-                                              static_cast<std::size_t>(change.added));
+    edit.added = m_slot.document->text().text(change.position, change.added);
     m_records += nolva::journalEditRecord(edit);
     // The first edit goes with its base at once: the base takes long to
     // write for a big text, and the edit is safe only when both are there.

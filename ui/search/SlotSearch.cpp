@@ -21,10 +21,11 @@ SlotSearchResult searchSlot(const SlotEditor *editor, const QString &findText, b
     const auto &search = std::get<nolva::LiteralSearch>(compiled);
     const int start = editor->selStart();
     const std::optional<nolva::TextMatch> found =
-        down ? nolva::findDown(editor->document(), search, static_cast<std::size_t>(start + editor->selLength()))
-             : nolva::findUp(editor->document(), search, static_cast<std::size_t>(start));
+        down ? nolva::findDown(editor->document(), search, start + editor->selLength())
+             : nolva::findUp(editor->document(), search, start);
     if (!found)
         return SlotSearchResult::notFound();
+    // Within a text the editor takes, so within an int.
     return SlotSearchResult::found(static_cast<int>(found->position), static_cast<int>(found->length));
 }
 
@@ -38,11 +39,11 @@ void replaceSelection(SlotEditor &editor, const QString &findText, const QString
 
 Result<> replaceAllInSlot(SlotEditor &editor, const QString &findText, const QString &replacement, bool matchCase)
 {
-    const std::vector<std::size_t> positions =
+    const std::vector<nolva::TextPosition> positions =
         nolva::occurrencesToReplace(editor.document(), coreView(findText), matchCase);
     std::vector<SlotEditor::Range> ranges;
     ranges.reserve(positions.size());
-    for (const std::size_t position : positions)
+    for (const nolva::TextPosition position : positions)
         ranges.push_back({static_cast<int>(position), static_cast<int>(findText.size())});
     return editor.replaceRanges(ranges, replacement);
 }

@@ -121,8 +121,8 @@ TEST(DocumentFile, FindsTheFirstCharacterNotInCp932AcrossPieces)
         text[at] = u'\u00E9'; // é
         const auto tree = nolva::readTextTree(nolva::textFileContent(text, Encoding::Utf8), Encoding::Utf8);
         ASSERT_TRUE(tree.has_value());
-        EXPECT_EQ(nolva::firstCharacterNotInCp932(*tree), nolva::firstCharacterNotInCp932(text)) << at;
-        EXPECT_EQ(nolva::firstCharacterNotInCp932(*tree), at);
+        ASSERT_EQ(nolva::firstCharacterNotInCp932(text), at);
+        EXPECT_EQ(nolva::firstCharacterNotInCp932(*tree), static_cast<nolva::TextPosition>(at));
     }
     const auto kept = nolva::readTextTree(nolva::textFileContent(std::u16string(3 * leaf, u'字'), Encoding::Utf8),
                                           Encoding::Utf8);

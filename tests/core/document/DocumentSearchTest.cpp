@@ -51,17 +51,18 @@ TEST(DocumentSearch, FindsWhatTheWholeStringSearchFinds)
             ASSERT_EQ(nolva::findDown(tree, search, from), search.findDown(text, from)) << from;
             ASSERT_EQ(nolva::findUp(tree, search, from), nolva::oracle::findUp(search, text, from)) << from;
         }
+        const std::vector<std::size_t> inFlatText = nolva::occurrencesToReplace(text, row.find, row.matchCase);
         EXPECT_EQ(nolva::occurrencesToReplace(tree, row.find, row.matchCase),
-                  nolva::occurrencesToReplace(text, row.find, row.matchCase));
+                  std::vector<nolva::TextPosition>(inFlatText.begin(), inFlatText.end()));
     }
 }
 
 TEST(DocumentSearch, OccurrencesDoNotOverlapAcrossBorders)
 {
     const std::u16string text(70001, u'a');
-    const std::vector<std::size_t> found = nolva::occurrencesToReplace(TextTree::fromText(text), u"aaa", true);
+    const std::vector<nolva::TextPosition> found = nolva::occurrencesToReplace(TextTree::fromText(text), u"aaa", true);
     ASSERT_EQ(found.size(), 70001u / 3);
-    EXPECT_EQ(found[21845], 65535u);
+    EXPECT_EQ(found[21845], 65535);
 }
 
 TEST(DocumentSearch, NothingPastTheEndOrForAnEmptyText)

@@ -96,7 +96,7 @@ TEST(TextDocument, RangesAreReplacedAsOneGroup)
         std::u16string text;
         std::vector<TextDocument::Range> ranges;
         for (std::size_t i = 0; i < count; ++i) {
-            ranges.push_back({text.size() + 1, 2});
+            ranges.push_back({static_cast<nolva::TextPosition>(text.size()) + 1, 2});
             text += i % 2 ? u"-Ab\r\n" : u"-aB\r\n";
         }
         TextDocument document = documentWith(text);
@@ -167,18 +167,25 @@ TEST(TextDocument, TheSpanOfChangesHoldsAllThatChanged)
         text[i] = u'\n';
     TextDocument document = documentWith(text);
     std::uint32_t seed = 7;
-    const auto next = [&seed](std::size_t below) {
+    const auto next = [&seed](nolva::TextPosition below) {
         seed = seed * 1103515245u + 12345u;
-        return static_cast<std::size_t>((seed >> 8) % below);
+        return static_cast<nolva::TextPosition>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    // The text's stretch from `from` on, `count` long (all of it when none).
+    const auto part = [](const std::u16string &text, nolva::TextPosition from,
+                         nolva::TextPosition count = -1) {
+        return text.substr(static_cast<std::size_t>(from), count < 0 ? std::u16string::npos
+                                                                     : static_cast<std::size_t>(count));
     };
     for (int round = 0; round < 300; ++round) {
         const std::u16string before = document.text().text();
+        const auto size = static_cast<nolva::TextPosition>(before.size());
         std::vector<TextChange> changes;
         switch (next(4)) {
         case 0: {
-            const std::size_t at = next(before.size());
-            const std::size_t length = std::min<std::size_t>(next(30) + 1, before.size() - at);
-            const std::size_t to = next(before.size());
+            const nolva::TextPosition at = next(size);
+            const nolva::TextPosition length = std::min<nolva::TextPosition>(next(30) + 1, size - at);
+            const nolva::TextPosition to = next(size);
             if (to >= at && to <= at + length)
                 continue; // a place outside the moved text
             changes = document.move(at, length, to);
@@ -186,7 +193,7 @@ TEST(TextDocument, TheSpanOfChangesHoldsAllThatChanged)
         }
         case 1: {
             std::vector<TextDocument::Range> ranges;
-            for (std::size_t at = next(50); at + 3 < before.size(); at += 3 + next(400))
+            for (nolva::TextPosition at = next(50); at + 3 < size; at += 3 + next(400))
                 ranges.push_back({at, next(4)});
             changes = document.replaceRanges(ranges, round % 2 ? u"xyz" : u"");
             break;
@@ -195,18 +202,18 @@ TEST(TextDocument, TheSpanOfChangesHoldsAllThatChanged)
             changes = document.undo();
             break;
         default: {
-            const std::size_t at = next(before.size() + 1);
-            changes = {document.replace(at, std::min(next(5), before.size() - at), u"pq")};
+            const nolva::TextPosition at = next(size + 1);
+            changes = {document.replace(at, std::min(next(5), size - at), u"pq")};
         }
         }
         if (changes.empty())
             continue;
         const std::u16string after = document.text().text();
         const TextChange span = spanOf(changes);
-        ASSERT_EQ(after.size() + span.removed, before.size() + span.added) << round;
-        ASSERT_LE(span.position + span.removed, before.size()) << round;
-        EXPECT_EQ(after.substr(0, span.position), before.substr(0, span.position)) << round;
-        EXPECT_EQ(after.substr(span.position + span.added), before.substr(span.position + span.removed)) << round;
+        ASSERT_EQ(static_cast<nolva::TextPosition>(after.size()) + span.removed, size + span.added) << round;
+        ASSERT_LE(span.position + span.removed, size) << round;
+        EXPECT_EQ(part(after, 0, span.position), part(before, 0, span.position)) << round;
+        EXPECT_EQ(part(after, span.position + span.added), part(before, span.position + span.removed)) << round;
     }
     EXPECT_EQ(spanOf({{4, 2, 1}, {1, 1, 3}}), (TextChange{1, 5, 6})); // the second before the first
     EXPECT_EQ(spanOf({{1, 0, 3}, {10, 2, 0}}), (TextChange{1, 8, 9})); // apart: all between them too
