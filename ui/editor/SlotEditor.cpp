@@ -4,6 +4,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/document/DocumentModel.h"
 #include "ui/editor/TextView.h"
+#include "ui/editor/TextViewAccessible.h"
 
 #include <QPalette>
 
@@ -50,6 +51,7 @@ bool holds(const nolva::TextTree &tree, QStringView text)
 SlotEditor::SlotEditor(const QString &name, std::shared_ptr<DocumentModel> document, QWidget *parent)
     : QObject(parent), m_view(new TextView(std::move(document), parent))
 {
+    installTextViewAccessibility();
     setObjectName(name);
     m_view->setObjectName(name);
     connect(m_view, &TextView::characterTyped, this, &SlotEditor::characterTyped);

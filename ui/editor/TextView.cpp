@@ -2,7 +2,6 @@
 
 #include "core/text/LineBreaks.h"
 #include "ui/app/CoreText.h"
-#include "ui/editor/TextViewAccessible.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -27,7 +26,6 @@ constexpr qreal tabStop = 80;  // pixels, as Qt's text widgets have it
 TextView::TextView(std::shared_ptr<DocumentModel> document, QWidget *parent)
     : QAbstractScrollArea(parent), m_document(std::move(document))
 {
-    installTextViewAccessibility();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);

@@ -1,5 +1,7 @@
 #include "ui/editor/TextView.h"
 
+#include "ui/editor/TextViewAccessible.h"
+
 #include "UiTestMain.h"
 
 #include <QAccessible>
@@ -43,6 +45,7 @@ private:
     QPoint pointAt(qsizetype position) { return m_view->characterRect(position).center(); }
 
 private slots:
+    void initTestCase() { installTextViewAccessibility(); }
     void init()
     {
         m_view = new TextView(std::make_shared<DocumentModel>());
