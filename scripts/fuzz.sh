@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 # the tree), less where a small grammar is covered in seconds.
 # NOLVA_FUZZ_SECONDS gives every target the same time instead.
 declare -A budget=(
-  [FuzzDecode]=30 [FuzzSession]=20 [FuzzStrToInt]=15 [FuzzReplaceAll]=30 [FuzzEncodingLedger]=15
-  [FuzzJournal]=20 [FuzzJournalTail]=45 [FuzzTextDocument]=60 [FuzzDocumentFile]=45
+  [FuzzDecode]=25 [FuzzSession]=20 [FuzzStrToInt]=15 [FuzzReplaceAll]=25 [FuzzEncodingLedger]=15
+  [FuzzJournal]=15 [FuzzJournalTail]=45 [FuzzTextDocument]=60 [FuzzDocumentFile]=45 [FuzzLineRows]=15
 )
 bash scripts/build-sanitized.sh
 mkdir -p build-sanitized/crashes
@@ -35,7 +35,7 @@ fuzz() {
 # A target per core at a time: each keeps its whole budget.
 status=0
 running=0
-for target in FuzzTextDocument FuzzJournalTail FuzzDocumentFile FuzzDecode FuzzReplaceAll FuzzJournal FuzzSession FuzzStrToInt FuzzEncodingLedger; do
+for target in FuzzTextDocument FuzzJournalTail FuzzDocumentFile FuzzDecode FuzzReplaceAll FuzzJournal FuzzLineRows FuzzSession FuzzStrToInt FuzzEncodingLedger; do
   if [ "$running" -ge "$(nproc)" ]; then
     wait -n || status=1
     running=$((running - 1))
