@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -37,17 +36,30 @@ private:
     std::size_t m_at = 0;
 };
 
+// The model's sums, left out of the coverage the fuzzer steers by: they
+// are the yardstick, not the code under test, and a loop over every line
+// would otherwise cost most of each input.
+__attribute__((no_sanitize("coverage"))) void sumsOf(const std::vector<int> &model, std::vector<TextPosition> &sums)
+{
+    sums.resize(model.size() + 1);
+    sums[0] = 0;
+    for (std::size_t i = 0; i < model.size(); ++i)
+        sums[i + 1] = sums[i] + model[i];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Input input(data, size);
-    const TextPosition start = input.upTo(3 * static_cast<TextPosition>(nolva::LineRows::blockLines));
+    const TextPosition start = input.upTo(static_cast<TextPosition>(nolva::LineRows::blockLines) + 64);
     nolva::LineRows rows(start);
     std::vector<int> model(static_cast<std::size_t>(start), 1);
-    // Up to a few blocks of lines: enough for every way blocks split and join.
-    constexpr std::size_t mostLines = 4 * nolva::LineRows::blockLines;
-    for (int step = 0; step < 32 && !input.empty(); ++step) {
+    std::vector<TextPosition> sums;
+    // Up to a few blocks of lines: enough for every way blocks split and
+    // join, and few enough that an input runs in a millisecond or two.
+    constexpr std::size_t mostLines = 2 * nolva::LineRows::blockLines;
+    for (int step = 0; step < 16 && !input.empty(); ++step) {
         const auto lines = static_cast<TextPosition>(model.size());
         switch (input.byte() % 3) {
         case 0:
@@ -60,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         default: {
             // Now and then an edit of several blocks of lines.
-            const TextPosition reach = input.byte() % 8 == 0 ? 3 * nolva::LineRows::blockLines : 40;
+            const TextPosition reach = input.byte() % 8 == 0 ? nolva::LineRows::blockLines + 64 : 40;
             const TextPosition first = input.upTo(lines);
             const TextPosition removed = std::min(input.upTo(reach), lines - first);
             const TextPosition added = model.size() > mostLines ? 0 : input.upTo(reach);
@@ -70,11 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         }
         const auto count = static_cast<TextPosition>(model.size());
-        std::vector<TextPosition> sums(model.size() + 1, 0);
-        std::partial_sum(model.begin(), model.end(), sums.begin() + 1);
+        sumsOf(model, sums);
         const TextPosition total = sums.back();
         check(rows.lineCount() == count && rows.totalRows() == total);
-        for (int probe = 0; probe < 3 && count > 0; ++probe) {
+        for (int probe = 0; probe < 2 && count > 0; ++probe) {
             const TextPosition line = input.upTo(count - 1);
             const TextPosition before = sums[static_cast<std::size_t>(line)];
             const int own = model[static_cast<std::size_t>(line)];
