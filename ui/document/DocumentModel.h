@@ -68,7 +68,7 @@ signals:
     void aboutToChange();
     // After a change: `span` is the stretch that one step changed, over all
     // of its edits (see nolva::spanOf). `manyEdits`: the step made more than
-    // one, and rows set on the lines of the text may be forgotten.
+    // one edit, so the span may hold stretches no edit touched.
     void changed(DocumentModel::Change span, bool manyEdits);
     void loaded();
     // markClean() was called.
