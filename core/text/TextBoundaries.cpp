@@ -132,6 +132,30 @@ bool isCharacterBoundary(std::u16string_view text, std::size_t offset)
     return breaks->isBoundary(static_cast<int32_t>(offset));
 }
 
+namespace {
+
+// Marks that end a word for the caret as Qt's and KDE's text areas have
+// them, although ICU keeps a word whole across some of them (bar.baz,
+// don't, 3.14, a:b): a run of them is a piece of its own.
+bool separatesWords(char16_t c)
+{
+    return std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(c) != std::u16string_view::npos;
+}
+
+// The part of an ICU piece around `offset` on the same side of that rule.
+WordPiece cutAtSeparators(std::u16string_view text, WordPiece piece, std::size_t offset)
+{
+    const bool separator = separatesWords(text[offset]);
+    std::size_t start = offset, end = offset + 1;
+    while (start > piece.start && separatesWords(text[start - 1]) == separator)
+        --start;
+    while (end < piece.end && separatesWords(text[end]) == separator)
+        ++end;
+    return {start, end, false};
+}
+
+} // namespace
+
 WordPiece wordPieceAt(std::u16string_view text, std::size_t offset)
 {
     if (text.empty())
@@ -144,6 +168,7 @@ WordPiece wordPieceAt(std::u16string_view text, std::size_t offset)
         piece.end = end == icu::BreakIterator::DONE ? text.size() : static_cast<std::size_t>(end);
         const int32_t start = breaks->preceding(static_cast<int32_t>(piece.end));
         piece.start = start == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(start);
+        piece = cutAtSeparators(text, piece, offset);
     } else {
         piece = {offset, nextCodePoint(text, offset)};
     }

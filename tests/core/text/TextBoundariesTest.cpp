@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordMoves,
                                          WordCase{"japanese_last", u"日本語の文章|です^"},
                                          WordCase{"katakana_then_kanji", u"|テキスト^編集"},
                                          WordCase{"punctuation_stops", u"|abc^、def"},
+                                         // Where ICU keeps a word whole, the caret stops as in
+                                         // Qt's and KDE's text areas.
+                                         WordCase{"full_stop_inside_a_word", u"|bar^.baz"},
+                                         WordCase{"past_the_full_stop", u"bar|.^baz"},
+                                         WordCase{"apostrophe_stops", u"|don^'t"},
+                                         WordCase{"decimal_point_stops", u"|3^.14"},
+                                         WordCase{"back_over_the_full_stop", u"bar.^baz|"},
                                          WordCase{"ideographic_space_passed", u"|abc\u3000^def"},
                                          WordCase{"at_the_end", u"abc|^"},
                                          WordCase{"back_latin", u"one ^two|"}, WordCase{"back_inside_a_word", u"one ^tw|o"},
