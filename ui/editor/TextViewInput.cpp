@@ -183,7 +183,13 @@ bool TextView::rightToLeft(TextPosition line) const
 
 TextPosition TextView::rowEnd(TextPosition row)
 {
-    return keptPosition(rowStart(row) + rowLength(row));
+    const TextPosition start = rowStart(row);
+    const TextPosition end = start + rowLength(row);
+    // A row that wraps at a blank ends before the blank, as in Qt's and
+    // KDE's text areas: what is typed there goes on at the row's last word.
+    if (end > start && end < endOfLine(lineOf(start)) && QChar::isSpace(at(end - 1)))
+        return end - 1;
+    return keptPosition(end);
 }
 
 bool TextView::startsAWrappedRow(TextPosition position)

@@ -336,6 +336,17 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Home);
         QTest::keyClick(m_view, Qt::Key_End);
         QCOMPARE(m_view->caret(), 300);
+
+        // A row that wraps at a blank: End stops before it, and a key typed
+        // there goes on the row's last word.
+        show(QStringLiteral("word ").repeated(60));
+        m_view->settleAllRows();
+        const qsizetype wordsRow = m_view->rowLength(0);
+        QCOMPARE(m_view->textOf(wordsRow - 1, 1), QStringLiteral(" "));
+        QTest::keyClick(m_view, Qt::Key_End);
+        QCOMPARE(m_view->caret(), wordsRow - 1);
+        QTest::keyClick(m_view, Qt::Key_3);
+        QCOMPARE(m_view->textOf(wordsRow - 5, 6), QStringLiteral("word3 "));
     }
 
     void aCaretMovedRightAfterWordWrapIsInView()
