@@ -13,7 +13,7 @@ struct UConverter;
 namespace nolva {
 
 // Turns a text's bytes (without their byte-order mark) into UTF-16 a piece
-// at a time, with the same result as decodeText over all of them: where a
+// at a time, with the same result as over all of them at once: where a
 // piece's end cuts a character, the decoder keeps its first bytes until the
 // next piece brings the rest. Pieces may be cut anywhere; each is under
 // 2 GiB.

@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::u16string fileText;
     const bool read = nolva::oracle::decodeTextFile(bytes, encoding, fileText).has_value();
-    const std::optional<std::u16string> text = nolva::decodeText(nolva::withoutByteOrderMark(bytes, encoding), encoding);
+    const std::optional<std::u16string> text = nolva::oracle::decodeText(nolva::withoutByteOrderMark(bytes, encoding), encoding);
     if (read != text.has_value() || (read && fileText != withCrLfBreaks(*text)))
         std::abort();
     if (!text)
         return 0;
-    const std::optional<std::u16string> again = nolva::decodeText(nolva::encodeText(*text, encoding), encoding);
+    const std::optional<std::u16string> again = nolva::oracle::decodeText(nolva::encodeText(*text, encoding), encoding);
     if (!again || *again != *text)
         std::abort();
     return 0;

@@ -6,9 +6,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace nolva::oracle {
+
+// Bytes (without their byte-order mark) decoded in one piece, the plain
+// way: what the program's piece-by-piece decoder must give. Nothing when
+// the bytes are no valid text: any invalid UTF-8, or a single byte of
+// UTF-16. ANSI never fails; UTF-16 drops an odd last byte unchecked.
+std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encoding);
+// The same into a buffer with room for decodedCapacity(bytes, encoding)
+// code units; returns how many it wrote.
+std::optional<std::size_t> decodeTextInto(std::string_view bytes, Encoding encoding, char16_t *out);
 
 // A whole text file decoded in one piece, the plain way: what the program's
 // piece-by-piece reading must give. Sizes the caller's buffer to `size`

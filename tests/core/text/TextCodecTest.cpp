@@ -1,10 +1,25 @@
 #include "core/text/TextCodec.h"
 
+#include "core/text/PieceDecoder.h"
+
 #include <gtest/gtest.h>
 
 using namespace nolva;
 
 namespace {
+
+// The bytes (without their byte-order mark) decoded as the program decodes
+// a file, in one piece; nothing when they are no text.
+std::optional<std::u16string> decodeText(std::string_view bytes, Encoding encoding)
+{
+    PieceDecoder decoder(encoding);
+    std::u16string text(decoder.capacity(bytes.size()), u'\0');
+    const std::optional<std::size_t> written = decoder.decode(bytes, true, text.data());
+    if (!written)
+        return std::nullopt;
+    text.resize(*written);
+    return text;
+}
 
 const Encoding allEncodings[] = {Encoding::Ansi, Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Utf8};
 
