@@ -34,16 +34,19 @@ void syncFolderOf(const QString &path)
         ::fsync(folder.get());
 }
 
-// Adds the records at the log's end and syncs them. On failure the log is
-// cut back to what it held, so that a later append does not follow half a
-// record. Returns 0 or the errno.
-int appendToLog(const QString &path, std::string_view records)
+// Adds the records at the log's end and syncs them; the first records
+// after a base make the log, which must not exist yet. On failure the log
+// is cut back to what it held, so that a later append does not follow half
+// a record. Returns 0 or the errno.
+int appendToLog(const QString &path, std::string_view records, bool &logStarted)
 {
     // Never through a link, and only into a file of the user's own: another
     // user's file planted under the log's name gets no typed text.
-    Descriptor fd(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+    const int create = logStarted ? 0 : O_CREAT | O_EXCL;
+    Descriptor fd(::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | create, 0600));
     if (!fd.valid())
         return errno;
+    logStarted = true;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return errno;
@@ -148,6 +151,7 @@ void JournalWriter::flush(const Files &files)
         // The old log would not fit the new base.
         if (const int error = removeFile(files.log))
             return reportFailure(files.log, error);
+        pending.logStarted = false;
         const int error = writePrivateFile(files.base, [&](const PutBytes &put) {
             nolva::writeJournalBase(pending.base->first, pending.base->second, put);
         });
@@ -156,7 +160,7 @@ void JournalWriter::flush(const Files &files)
         pending.base.reset();
     }
     if (!pending.records.empty()) {
-        if (const int error = appendToLog(files.log, pending.records))
+        if (const int error = appendToLog(files.log, pending.records, pending.logStarted))
             return reportFailure(files.log, error);
         pending.records.clear();
     }

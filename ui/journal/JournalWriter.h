@@ -54,6 +54,7 @@ private:
     struct Pending {
         std::optional<std::pair<nolva::JournalHeader, nolva::TextTree>> base;
         std::string records;
+        bool logStarted = false; // the log of the base last written exists
     };
     using Job = std::function<void()>;
 

@@ -4,6 +4,7 @@
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
 #include "ui/journal/JournalFolder.h"
+#include "ui/journal/JournalWriter.h"
 #include "ModalDriver.h"
 #include "ShownWindow.h"
 #include "TestFiles.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -417,6 +419,37 @@ private slots:
         QCOMPARE(window->amem()->text(), QStringLiteral("abc"));
         QCOMPARE(journalFiles(journalName).size(), 1);
         window->close();
+    }
+
+    void aLogIsMadeAfreshAfterItsBase()
+    {
+        // The first records after a base make its log: a file found under
+        // the log's name is none of this base's, and gets no typed text.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        JournalWriter writer;
+        QSignalSpy failures(&writer, &JournalWriter::failed);
+        const JournalWriter::Files files{dir.filePath(QStringLiteral("A.base")), dir.filePath(QStringLiteral("A.log"))};
+        writer.writeBase(files, nolva::JournalHeader{}, nolva::TextTree::fromText(u"abc"));
+        writer.waitUntilDone();
+        QVERIFY(QFile::exists(files.base) && !QFile::exists(files.log));
+        // Even the user's own and private: a log made for this base alone.
+        QVERIFY(writeFile(files.log, "planted"));
+        QVERIFY(::chmod(QFile::encodeName(files.log).constData(), 0600) == 0);
+        writer.append(files, nolva::journalEditRecord({0, 0, 0, u"x"}));
+        writer.waitUntilDone();
+        QCOMPARE(contentOf(files.log), QByteArray("planted"));
+        QTRY_COMPARE(failures.count(), 1);
+
+        // Without it, the log is made, and later records follow in it.
+        QVERIFY(QFile::remove(files.log));
+        writer.writeBase(files, nolva::JournalHeader{}, nolva::TextTree::fromText(u"abc"));
+        writer.append(files, nolva::journalEditRecord({0, 0, 0, u"x"}));
+        writer.append(files, nolva::journalEditRecord({0, 1, 0, u"y"}));
+        writer.waitUntilDone();
+        QCOMPARE(contentOf(files.log), QByteArray::fromStdString(nolva::journalEditRecord({0, 0, 0, u"x"}) +
+                                                                  nolva::journalEditRecord({0, 1, 0, u"y"})));
+        QCOMPARE(QFile::permissions(files.log) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void fullDiskDuringJournalingLosesNothing()
