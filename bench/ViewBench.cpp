@@ -36,7 +36,7 @@ struct ShownSlot {
     QWidget host;
     SlotEditor editor{QStringLiteral("amem"), std::make_shared<DocumentModel>(), &host};
 
-    ShownSlot(const QString &text, bool wrap)
+    ShownSlot(const QString &text, bool wrap, bool settled = true)
     {
         host.resize(600, 500);
         editor.widget()->resize(600, 500);
@@ -45,7 +45,8 @@ struct ShownSlot {
             std::abort(); // nothing would be painted
         loadOrAbort(editor, text);
         editor.setWordWrap(wrap);
-        editor.displayLineCount(); // every row measured, as after a while idle
+        if (settled)
+            editor.displayLineCount(); // every row measured, as after a while idle
         editor.setFocus();
     }
 
@@ -101,6 +102,42 @@ void switchWordWrap(benchmark::State &state)
     }
 }
 BENCHMARK(switchWordWrap)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Word wrap switched on with the caret at the end of the text, and a key
+// typed at once: until the key shows, with the caret's labels.
+void wrapThenKey(benchmark::State &state)
+{
+    const QString text = textOf(static_cast<Text>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownSlot slot(text, false, false);
+        slot.editor.setSelStart(static_cast<int>(text.size()));
+        slot.editor.scrollCaret();
+        slot.editor.textArea()->repaint();
+        state.ResumeTiming();
+        slot.editor.setWordWrap(true);
+        slot.key(Qt::Key_X);
+    }
+}
+BENCHMARK(wrapThenKey)->ArgNames({"text"})->Arg(big)->Arg(oneLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Return and Ctrl+Z at the end of the long line with word wrap on, each
+// with its labels and repaint.
+void breakLongLine(benchmark::State &state)
+{
+    const QString text = textOf(oneLine);
+    ShownSlot slot(text, true);
+    slot.editor.setSelStart(static_cast<int>(text.size()));
+    slot.editor.scrollCaret();
+    slot.key(Qt::Key_X);
+    for (auto _ : state) {
+        slot.key(Qt::Key_Return);
+        QTest::keyClick(slot.editor.widget(), Qt::Key_Z, Qt::ControlModifier);
+        slot.refreshLabels();
+        slot.editor.textArea()->repaint();
+    }
+}
+BENCHMARK(breakLongLine)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Ctrl+V of 12 MB of text, with its repaint.
 void paste(benchmark::State &state)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,10 @@ SlotEditor::SlotEditor(const QString &name, std::shared_ptr<DocumentModel> docum
     m_view->setObjectName(name);
     connect(m_view, &TextView::characterTyped, this, &SlotEditor::characterTyped);
     connect(m_view, &TextView::keyReleased, this, &SlotEditor::keyReleased);
+    connect(m_view, &TextView::caretRowSettled, this, [this] {
+        if (std::exchange(m_caretLineEstimated, false))
+            emit caretLineSettled();
+    });
     connect(m_view, &TextView::clicked, this, &SlotEditor::clicked);
 }
 
@@ -178,40 +183,45 @@ int SlotEditor::displayLineCount() const
 
 int SlotEditor::lineCount() const
 {
+    // The rows measured so far in a big text: what scrolls to its end
+    // keeps the line at the top while the rest is measured.
     const nolva::TextTree &tree = m_view->text();
+    m_view->settleRowsNear(tree.lineCount() - 1);
     const bool lastLineEmpty = tree.lineStart(tree.lineCount() - 1) == tree.length();
-    return displayLineCount() - (lastLineEmpty ? 1 : 0);
+    return asInt(m_view->rowCount()) - (lastLineEmpty ? 1 : 0);
 }
 
 QString SlotEditor::line(int index) const
 {
-    m_view->settleRowsThroughRow(index);
+    m_view->settleRowsNearRow(index);
     return m_view->textOf(m_view->rowStart(index), std::min<TextPosition>(m_view->rowLength(index), maxLineLength));
 }
 
 int SlotEditor::lineFromChar(int position) const
 {
     const TextPosition at = position < 0 ? m_view->selectionStart() : position;
-    m_view->settleRowsThrough(m_view->lineOf(at));
+    const TextPosition line = m_view->lineOf(at);
+    m_view->settleRowsNear(line);
+    m_caretLineEstimated = line > 0 && !m_view->rowsSettledThrough(line - 1);
     return asInt(m_view->rowOfPosition(at));
 }
 
 int SlotEditor::lineIndex(int line) const
 {
-    m_view->settleRowsThroughRow(line);
+    m_view->settleRowsNearRow(line);
     return asInt(m_view->rowStart(line));
 }
 
 void SlotEditor::lineScroll(int lines)
 {
     const TextPosition first = m_view->firstVisibleRow();
-    m_view->settleRowsThroughRow(first + std::max(0, lines));
+    m_view->settleRowsNearRow(first + std::max(0, lines));
     m_view->scrollToRow(std::max<TextPosition>(0, first + lines));
 }
 
 int SlotEditor::firstVisibleLine() const
 {
-    m_view->settleRowsThroughRow(m_view->firstVisibleRow());
+    m_view->settleRowsNearRow(m_view->firstVisibleRow());
     return asInt(m_view->firstVisibleRow());
 }
 

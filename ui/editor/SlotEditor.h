@@ -100,7 +100,12 @@ signals:
     // A key let go, after the control has acted on it. A held key that
     // repeats reports one release, at the end.
     void keyReleased(int key);
+    // In a big text with word wrap on, lineFromChar() answers at once with
+    // the rows measured so far; this tells when the caret's line is exact.
+    void caretLineSettled();
 
 private:
     TextView *m_view;
+    // lineFromChar() last answered with rows above it not measured yet.
+    mutable bool m_caretLineEstimated = false;
 };

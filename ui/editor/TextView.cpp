@@ -163,15 +163,29 @@ void TextView::measureRowsKeepingTheTop(TextPosition throughLine)
     const auto last = std::min(throughLine, lineCount() - 1);
     if (!m_wordWrap || last < m_rowsKnownTo)
         return;
-    // The line at the top stays there while the rows above it change.
+    // The line at the top stays there while the rows above it change: the
+    // view shows the same text, so nothing is drawn again.
     TextPosition topLine = 0;
     const TextPosition rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
+    const TextPosition caretLine = lineOf(m_caret);
+    const bool caretWasEstimated = caretLine >= m_rowsKnownTo;
     measureRows(m_rowsKnownTo, last);
     m_rowsKnownTo = last + 1;
     if (m_rowsKnownTo >= lineCount())
         m_rowMeasuring.stop();
     updateScrollBars();
+    m_renumbering = true;
     scrollToRow(m_rows.rowsBefore(topLine) + std::min<TextPosition>(rowInLine, m_rows.rows(topLine) - 1));
+    m_renumbering = false;
+    if (caretWasEstimated && caretLine < m_rowsKnownTo)
+        emit caretRowSettled();
+}
+
+void TextView::measureLineShown(TextPosition index, LaidOutLine &laidOut)
+{
+    const int rows = laidOut.rowCount();
+    if (m_wordWrap && m_rows.rows(index) != rows)
+        m_rows.setRows(index, rows);
 }
 
 void TextView::settleLines()
@@ -195,16 +209,23 @@ void TextView::settleLines()
     viewport()->update();
 }
 
-void TextView::settleRowsThrough(TextPosition line)
+namespace {
+// How many lines a question measures at once before it takes the counts
+// as they are: a few milliseconds of layouts.
+constexpr TextPosition linesSettledAtOnce = 2048;
+} // namespace
+
+void TextView::settleRowsNear(TextPosition line)
 {
-    measureRowsKeepingTheTop(line);
+    if (line - m_rowsKnownTo < linesSettledAtOnce)
+        measureRowsKeepingTheTop(line);
 }
 
-void TextView::settleRowsThroughRow(TextPosition row)
+void TextView::settleRowsNearRow(TextPosition row)
 {
-    constexpr TextPosition linesAtATime = 1024;
-    while (m_wordWrap && m_rowsKnownTo < lineCount() && m_rows.rowsBefore(m_rowsKnownTo) <= row)
-        measureRowsKeepingTheTop(m_rowsKnownTo + linesAtATime - 1);
+    if (!m_wordWrap || m_rowsKnownTo >= lineCount() || m_rows.rowsBefore(m_rowsKnownTo) > row)
+        return;
+    settleRowsNear(std::min(m_rows.lineAtRow(row), lineCount() - 1));
 }
 
 // Rows and scrolling ---------------------------------------------------------
@@ -231,7 +252,9 @@ TextPosition TextView::rowOfPosition(TextPosition position)
     if (!m_wordWrap)
         return index;
     const TextPosition offset = std::clamp<TextPosition>(position, 0, length()) - startOfLine(index);
-    return m_rows.rowsBefore(index) + line(index).rowOf(offset);
+    LaidOutLine &laidOut = line(index);
+    measureLineShown(index, laidOut); // its rows as its row numbers count them
+    return m_rows.rowsBefore(index) + laidOut.rowOf(offset);
 }
 
 TextPosition TextView::rowStart(TextPosition row)
@@ -287,10 +310,15 @@ void TextView::updateScrollBars()
 
 void TextView::ensureCaretVisible()
 {
-    // The rows above the caret are settled first: an estimate would let
-    // the measuring push the caret out of view later.
-    if (m_wordWrap)
-        settleRowsThrough(lineOf(m_caret));
+    // The rows far above the caret may be estimates: the measuring keeps
+    // the line at the top, and so the caret, where it is. The lines that
+    // will show above it are measured now, or they would push it down.
+    if (m_wordWrap) {
+        const TextPosition caretLine = lineOf(m_caret);
+        settleRowsNear(caretLine);
+        measureRows(std::max<TextPosition>(0, caretLine - visibleRows()), caretLine);
+        updateScrollBars();
+    }
     const CaretPlace place = caretPlace();
     const TextPosition first = firstVisibleRow();
     const TextPosition rows = visibleRows();
@@ -343,7 +371,8 @@ void TextView::shiftWidest(TextPosition firstLine, TextPosition lastLine, TextPo
 
 void TextView::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    if (!m_renumbering)
+        viewport()->update();
 }
 
 void TextView::resizeEvent(QResizeEvent *event)
@@ -403,9 +432,8 @@ std::vector<TextView::ShownLine> TextView::layOutView()
         int rows = 1;
         if (m_wordWrap) {
             // A line shown is measured, whether or not the measuring has come to it.
+            measureLineShown(index, laidOut);
             rows = laidOut.rowCount();
-            if (m_rows.rows(index) != rows)
-                m_rows.setRows(index, rows);
         } else {
             noteWidth(index, laidOut.width());
         }
@@ -575,6 +603,7 @@ TextView::CaretPlace TextView::caretPlace()
         textLine = piece.layout->lineAt(std::min(piece.layout->lineCount(), piece.rows) - 1);
     TextPosition row = index;
     if (m_wordWrap) {
+        measureLineShown(index, laidOut);
         const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
         row = m_rows.rowsBefore(index) + rowInLine;
     }

@@ -78,11 +78,16 @@ public:
 
     // Display rows: lines without word wrap. While word wrap is on, a line
     // counts the rows it last measured (one at first) until the view,
-    // measuring while the window is idle, comes to it; the settle calls make
-    // the counts exact as far as a question needs them.
-    void settleRowsThrough(TextPosition line);
-    void settleRowsThroughRow(TextPosition row);
-    void settleAllRows() { settleRowsThrough(length()); }
+    // measuring while the window is idle, comes to it, keeping the line at
+    // the top where it is. The caret's line and the lines shown are always
+    // measured. settleAllRows() makes every count exact at once; the
+    // questions of a key (the caret's row, a row's text) only measure the
+    // lines up to theirs when few are left, so that a key answers at once
+    // in a big text, with counts that may still grow.
+    void settleAllRows() { measureRowsKeepingTheTop(lineCount() - 1); }
+    void settleRowsNear(TextPosition line);
+    void settleRowsNearRow(TextPosition row);
+    bool rowsSettledThrough(TextPosition line) const { return !m_wordWrap || line < m_rowsKnownTo; }
     TextPosition rowCount() const;
     TextPosition rowOfPosition(TextPosition position);
     TextPosition rowStart(TextPosition row);
@@ -109,6 +114,9 @@ signals:
     void keyReleased(int key);
     // The left button pressed on the text and released over it.
     void clicked();
+    // The measuring while idle has come past the caret's line: its row
+    // is now exact.
+    void caretRowSettled();
 
 protected:
     bool event(QEvent *event) override;
@@ -146,6 +154,7 @@ private:
     void forgetLinesFrom(TextPosition firstLine, TextPosition removedLines, TextPosition addedLines);
     void measureRows(TextPosition firstLine, TextPosition lastLine);
     void measureRowsKeepingTheTop(TextPosition throughLine);
+    void measureLineShown(TextPosition index, LaidOutLine &laidOut);
     void remeasureRowsFrom(TextPosition line);
     void settleLines();
     void updateScrollBars();
@@ -243,6 +252,7 @@ private:
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     TextPosition m_rowsKnownTo = 0; // the lines before it have their rows measured
+    bool m_renumbering = false; // the rows above the top change, not what is shown
     QBasicTimer m_rowMeasuring;
     QBasicTimer m_lineSettling; // the rows an edit moved far along a long line
 

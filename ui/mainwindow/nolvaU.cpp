@@ -105,6 +105,10 @@ TnolvaF::TnolvaF(StartMode mode, QWidget *parent)
     connect(m_slotA.editor, &SlotEditor::keyReleased, this, &TnolvaF::amemKeyUp);
     connect(m_slotB.editor, &SlotEditor::clicked, this, &TnolvaF::bmemClick);
     connect(m_slotB.editor, &SlotEditor::keyReleased, this, &TnolvaF::bmemKeyUp);
+    // A label shown while the rows above the caret were still being
+    // measured is put right once they are.
+    for (const DocumentSlot *slot : {&m_slotA, &m_slotB})
+        connect(slot->editor, &SlotEditor::caretLineSettled, this, [this, slot] { showCaretPlace(*slot); });
 
     setTabOrder(m_a01rdB, m_a02svB);
     setTabOrder(m_a02svB, m_a03bB);
@@ -359,14 +363,17 @@ void TnolvaF::a02svBClick()
 
 void TnolvaF::DispRowCol()
 {
-    const DocumentSlot *slot = activeSlot();
-    if (!slot)
-        return;
-    const int start = slot->editor->selStart();
-    const int line = slot->editor->lineFromChar(start);
-    const int column = start - slot->editor->lineIndex(line);
-    showInLabel(slot->lineLabel, QString::number(line + 1));
-    showInLabel(slot->columnLabel, QString::number(column));
+    if (const DocumentSlot *slot = activeSlot())
+        showCaretPlace(*slot);
+}
+
+void TnolvaF::showCaretPlace(const DocumentSlot &slot)
+{
+    const int start = slot.editor->selStart();
+    const int line = slot.editor->lineFromChar(start);
+    const int column = start - slot.editor->lineIndex(line);
+    showInLabel(slot.lineLabel, QString::number(line + 1));
+    showInLabel(slot.columnLabel, QString::number(column));
 }
 
 void TnolvaF::amemClick()

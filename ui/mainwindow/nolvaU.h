@@ -85,6 +85,7 @@ private:
     void E1Click();
 
     void DispRowCol();
+    void showCaretPlace(const DocumentSlot &slot);
     void amemClick();
     void amemKeyPress(QChar key);
     void amemKeyUp(int key);

@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(labelsA(), QStringList({"2", "3"}));
     }
 
+    void aKeyInABigWrappedTextAnswersAtOnceAndItsLabelIsPutRight()
+    {
+        // Lines that each wrap, too many to measure at a key: the label
+        // first counts the rows measured so far, then the exact row.
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += QString(120, u'x') + QStringLiteral("\r\n");
+        QVERIFY(m_window->amem()->setText(text + QStringLiteral("end")));
+        m_window->amem()->setWordWrap(true);
+        amem()->setFocus();
+        QTest::keyClick(amem(), Qt::Key_End, Qt::ControlModifier);
+        const QString shownFirst = label("a02lnL");
+        QVERIFY(shownFirst.toInt() >= 20001);
+        QTRY_VERIFY_WITH_TIMEOUT(label("a02lnL") != shownFirst, 60000);
+        QCOMPARE(label("a02lnL"), QString::number(m_window->amem()->displayLineCount()));
+        QCOMPARE(label("a03clL"), QStringLiteral("3"));
+    }
+
     void leftClickRefreshesOtherButtonsDoNot()
     {
         QVERIFY(m_window->amem()->setText(QStringLiteral("first\r\nsecond")));
