@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,11 @@ constexpr qsizetype wrapWindow = pieceLength * 3 / 4;
 // The rest is cut a few pieces at a time while the window is idle.
 constexpr int cutsPerEdit = 1;
 constexpr int cutsPerSettle = 1;
+// How many pieces a long line cuts when it is laid out, and where a row
+// inside a stretch not cut yet is asked for: enough for a screen of rows.
+// The rest of the line counts rows at the rate of the last piece cut.
+constexpr int cutsAtFirst = 3;
+constexpr int cutsPerLook = 3;
 // No text is wider than this many pixels; the layout's own limit is far off.
 constexpr qreal unboundedWidth = 1e7;
 
@@ -64,7 +70,7 @@ LaidOutLine::LaidOutLine(QString text, const Style &style) : m_text(std::move(te
         return;
     }
     if (wraps()) {
-        cutWrappedFrom(0);
+        cutWrappedFrom(0, {}, cutsAtFirst);
         return;
     }
     for (qsizetype start = 0; start < m_text.size();) {
@@ -103,6 +109,18 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int b
     const auto firstCut = static_cast<int>(m_pieces.size());
     std::size_t met = 0; // the first of `later` that may still be met
     for (int cut = 0; start < m_text.size(); ++cut) {
+        if (budget >= 0 && cut >= budget && met == later.size() && !m_pieces.empty()) {
+            // Out of time with nothing cut before: the rest of the line is
+            // one stretch, its rows counted at the last piece's rate.
+            const Part &last = m_pieces.back();
+            const qsizetype rest = m_text.size() - start;
+            Part stretch{start, rest, nullptr};
+            stretch.rows = std::max(1, static_cast<int>(static_cast<qreal>(last.rows) * static_cast<qreal>(rest) /
+                                                        static_cast<qreal>(std::max<qsizetype>(1, last.length))));
+            stretch.provisional = true;
+            m_pieces.push_back(std::move(stretch));
+            break;
+        }
         if (budget >= 0 && cut >= budget && met < later.size()) {
             // Out of time: the pieces cut before stand in for the rest,
             // the first of them reaching back to where the cutting
@@ -150,7 +168,37 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int b
     }
     for (; met < later.size(); ++met)
         m_pieces.push_back(std::move(later[met]));
-    m_provisionalFrom = firstProvisional(firstCut);
+    // None before the first not cut yet changed, nor any before the cut.
+    m_provisionalFrom = firstProvisional(std::min(m_provisionalFrom, firstCut));
+}
+
+void LaidOutLine::cutInto(int index, qsizetype offset)
+{
+    Part &stretch = m_pieces[static_cast<std::size_t>(index)];
+    // The cutting starts a window before the offset, so that the rows
+    // around it are whole, where a row would start if the rows before it
+    // went on as they are counted: in even text, where it will start once
+    // the line is cut from its start.
+    qsizetype from = stretch.start;
+    if (offset - stretch.start > 2 * wrapWindow) {
+        const qreal unitsPerRow = static_cast<qreal>(stretch.length) / static_cast<qreal>(std::max(1, stretch.rows));
+        const qreal rowsBack = std::floor(static_cast<qreal>(offset - wrapWindow - stretch.start) / unitsPerRow);
+        from = cutNear(m_text, stretch.start + static_cast<qsizetype>(rowsBack * unitsPerRow));
+    }
+    std::vector<Part> later(std::make_move_iterator(m_pieces.begin() + index + 1),
+                            std::make_move_iterator(m_pieces.end()));
+    Part before = std::move(stretch);
+    m_pieces.erase(m_pieces.begin() + index, m_pieces.end());
+    if (from > before.start) {
+        const qsizetype kept = from - before.start;
+        before.rows = std::max(1, static_cast<int>(static_cast<qreal>(before.rows) * static_cast<qreal>(kept) /
+                                                   static_cast<qreal>(std::max<qsizetype>(1, before.length))));
+        before.length = kept;
+        m_pieces.push_back(std::move(before));
+    }
+    cutWrappedFrom(from, std::move(later), cutsPerLook);
+    m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, index - 1));
+    m_measured = std::min(m_measured, index);
 }
 
 int LaidOutLine::firstProvisional(int from) const
@@ -194,17 +242,11 @@ void LaidOutLine::settleSome()
     m_measured = std::min(m_measured, from);
 }
 
-void LaidOutLine::settleThrough(int index)
-{
-    while (!settled() && m_provisionalFrom <= index)
-        settleSome();
-}
-
 int LaidOutLine::settledPieceIndexAt(qsizetype offset)
 {
     int index = pieceIndexAt(offset);
-    while (index >= m_provisionalFrom && !settled()) {
-        settleThrough(index);
+    while (m_pieces[static_cast<std::size_t>(index)].provisional) {
+        cutInto(index, offset);
         index = pieceIndexAt(offset);
     }
     return index;
@@ -294,7 +336,8 @@ qreal LaidOutLine::leftOf(int index)
 
 LaidOutLine::Piece LaidOutLine::piece(int index)
 {
-    settleThrough(index);
+    if (m_pieces[static_cast<std::size_t>(index)].provisional)
+        cutInto(index, m_pieces[static_cast<std::size_t>(index)].start);
     QTextLayout *layout = laidOut(index);
     const bool wraps = m_style.wrapWidth > 0;
     sumThrough(index);
@@ -310,13 +353,18 @@ LaidOutLine::Piece LaidOutLine::pieceAt(qsizetype offset)
 int LaidOutLine::pieceIndexOfRow(int row)
 {
     for (int i = 0; i < pieceCount(); ++i) {
-        settleThrough(i);
-        sumThrough(i);
         if (m_pieces[static_cast<std::size_t>(i)].rows == 0)
             laidOut(i);
+        sumThrough(i);
         const Part &part = m_pieces[static_cast<std::size_t>(i)];
-        if (row < part.firstRow + part.rows)
+        if (row >= part.firstRow + part.rows)
+            continue;
+        if (!part.provisional)
             return i;
+        // A row in a stretch not cut yet: cut it where its rows put the row.
+        const qsizetype offset = part.start + (row - part.firstRow) * part.length / std::max(1, part.rows);
+        cutInto(i, offset);
+        --i; // the same piece again, cut now or shorter
     }
     return pieceCount() - 1;
 }

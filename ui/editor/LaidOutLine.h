@@ -59,6 +59,9 @@ public:
     };
     Piece pieceAt(qsizetype offset);
     Piece pieceOfRow(int row);
+    // With word wrap: the piece that holds a row of the line, without
+    // laying out the pieces before it.
+    int pieceIndexOfRow(int row);
     int pieceIndexAt(qsizetype offset) const;
     int pieceCount() const { return static_cast<int>(m_pieces.size()); }
     Piece piece(int index);
@@ -76,6 +79,11 @@ public:
     // for a piece or an offset there cuts it exactly first.
     bool settled() const { return m_provisionalFrom == INT_MAX; }
     void settleSome();
+    void settleAll()
+    {
+        while (!settled())
+            settleSome();
+    }
 
     // What the user is composing in an input method, shown at `offset`;
     // the formats count from the start of the composed text.
@@ -107,10 +115,10 @@ private:
     // already cut after an edit, which then stay as they are), or after
     // `budget` pieces, `later` then standing in for the rest.
     void cutWrappedFrom(qsizetype start, std::vector<Part> later = {}, int budget = -1);
-    void settleThrough(int index);
+    // Cuts the stretch not cut yet at `index` around `offset`.
+    void cutInto(int index, qsizetype offset);
     int firstProvisional(int from) const;
     int settledPieceIndexAt(qsizetype offset);
-    int pieceIndexOfRow(int row);
     qreal leftOf(int index);
     void sumThrough(int index);
 

@@ -105,6 +105,8 @@ LaidOutLine &TextView::line(TextPosition index)
     auto laidOut = std::make_unique<LaidOutLine>(textOf(start, endOfLine(index) - start), style());
     if (!m_preedit.isEmpty() && index == lineOf(m_caret))
         laidOut->setPreedit(m_caret - start, m_preedit, m_preeditFormats);
+    if (!laidOut->settled())
+        m_lineSettling.start(0, this); // a long line is cut while the window is idle
     return *m_lines.emplace(index, std::move(laidOut)).first->second;
 }
 
@@ -141,10 +143,17 @@ void TextView::measureRows(TextPosition firstLine, TextPosition lastLine)
         // A tab may reach further than a character.
         const bool oneRow = length <= fitsUnlaid && !hasTab(start, length);
         int rows = 1;
-        if (!oneRow) {
-            auto found = m_lines.find(index);
-            rows = found != m_lines.end() ? found->second->rowCount()
-                                          : LaidOutLine(textOf(start, length), lineStyle).rowCount();
+        if (auto found = m_lines.find(index); !oneRow && found != m_lines.end()) {
+            rows = found->second->rowCount(); // settled as it is shown
+        } else if (!oneRow) {
+            auto unshown = std::make_unique<LaidOutLine>(textOf(start, length), lineStyle);
+            rows = unshown->rowCount();
+            if (!unshown->settled()) {
+                // A long line counts its rows as estimated until it is cut
+                // whole while the window is idle: kept until then.
+                m_lines.emplace(index, std::move(unshown));
+                m_lineSettling.start(0, this);
+            }
         }
         if (m_rows.rows(index) != rows)
             m_rows.setRows(index, rows);
@@ -193,20 +202,34 @@ void TextView::settleLines()
     constexpr int sliceMs = 8;
     QElapsedTimer slice;
     slice.start();
+    // The text at the top stays there while rows before it are cut anew.
+    const TextPosition top = m_wordWrap ? rowStart(firstVisibleRow()) : 0;
     bool more = false;
     for (auto &[index, laidOut] : m_lines) {
         if (laidOut->settled())
             continue;
         while (!laidOut->settled() && slice.elapsed() < sliceMs)
             laidOut->settleSome();
-        if (index < m_rowsKnownTo)
-            measureRows(index, index);
+        measureLineShown(index, *laidOut);
         more = more || !laidOut->settled();
     }
     if (!more)
         m_lineSettling.stop();
     updateScrollBars();
+    if (m_wordWrap)
+        scrollToRow(rowOfPosition(top));
     viewport()->update();
+}
+
+void TextView::settleAllRows()
+{
+    measureRowsKeepingTheTop(lineCount() - 1);
+    for (auto &[index, laidOut] : m_lines) {
+        laidOut->settleAll();
+        measureLineShown(index, *laidOut);
+    }
+    m_lineSettling.stop();
+    measureRowsKeepingTheTop(lineCount() - 1);
 }
 
 namespace {
@@ -473,9 +496,12 @@ void TextView::drawLine(QPainter &painter, ShownLine shown, bool caretShown)
     const QRect area = viewport()->rect();
     const QPoint origin = textOrigin();
     const TextPosition lineStart = startOfLine(shown.index);
+    // The pieces before those in view are not laid out to be passed over.
     int firstPiece = 0;
     if (!m_wordWrap && laidOut.pieceCount() > 1)
         firstPiece = laidOut.pieceIndexAt(laidOut.offsetAt(horizontalScrollBar()->value()));
+    else if (m_wordWrap && shown.y < 0)
+        firstPiece = laidOut.pieceIndexOfRow(static_cast<int>(-shown.y / rowHeight));
     for (int i = firstPiece; i < laidOut.pieceCount(); ++i) {
         const LaidOutLine::Piece piece = laidOut.piece(i);
         const QPointF at(origin.x() + piece.x, shown.y + piece.firstRow * rowHeight);

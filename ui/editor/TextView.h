@@ -84,7 +84,7 @@ public:
     // questions of a key (the caret's row, a row's text) only measure the
     // lines up to theirs when few are left, so that a key answers at once
     // in a big text, with counts that may still grow.
-    void settleAllRows() { measureRowsKeepingTheTop(lineCount() - 1); }
+    void settleAllRows();
     void settleRowsNear(TextPosition line);
     void settleRowsNearRow(TextPosition row);
     bool rowsSettledThrough(TextPosition line) const { return !m_wordWrap || line < m_rowsKnownTo; }
