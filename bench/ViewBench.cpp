@@ -137,7 +137,7 @@ void breakLongLine(benchmark::State &state)
         slot.editor.textArea()->repaint();
     }
 }
-BENCHMARK(breakLongLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(breakLongLine)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Ctrl+V of 12 MB of text, with its repaint.
 void paste(benchmark::State &state)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,28 @@ qsizetype cutNear(const QString &text, qsizetype from)
     return cut > 1 ? cut : from;
 }
 
+// What shownAs() changes, asked quickly of every character of a line.
+bool shownOtherwise(char16_t u)
+{
+    if (u < 0x20)
+        return u != u'\t';
+    if (u < 0x7F)
+        return false;
+    return u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+}
+
 } // namespace
+
+void LaidOutLine::showFrom(qsizetype from)
+{
+    // Read without writing, so that a line with nothing to show otherwise
+    // costs one pass.
+    const QChar *text = std::as_const(m_text).constData();
+    for (qsizetype i = from; i < m_text.size(); ++i) {
+        if (shownOtherwise(text[i].unicode()))
+            m_text[i] = shownAs(text[i]);
+    }
+}
 
 QChar LaidOutLine::shownAs(QChar c)
 {
@@ -63,22 +85,52 @@ QChar LaidOutLine::shownAs(QChar c)
 
 LaidOutLine::LaidOutLine(QString text, const Style &style) : m_text(std::move(text)), m_style(style)
 {
-    for (QChar &c : m_text)
-        c = shownAs(c);
+    showFrom(0);
+    cutFrom(0);
+}
+
+void LaidOutLine::cutFrom(qsizetype start)
+{
     if (m_text.size() <= longestSinglePiece) {
+        m_pieces.clear();
         m_pieces.push_back({0, m_text.size(), nullptr});
+        m_provisionalFrom = INT_MAX;
         return;
     }
     if (wraps()) {
-        cutWrappedFrom(0, {}, cutsAtFirst);
+        cutWrappedFrom(start, {}, cutsAtFirst);
         return;
     }
-    for (qsizetype start = 0; start < m_text.size();) {
+    for (; start < m_text.size();) {
         const qsizetype end =
             m_text.size() - start <= pieceLength * 3 / 2 ? m_text.size() : cutNear(m_text, start + pieceLength);
         m_pieces.push_back({start, end - start, nullptr});
         start = end;
     }
+}
+
+void LaidOutLine::replaceTail(qsizetype offset, QStringView tail)
+{
+    int firstCut = 0;
+    qsizetype start = 0;
+    if (m_text.size() > longestSinglePiece && offset + tail.size() > longestSinglePiece) {
+        const int index = settledPieceIndexAt(offset);
+        const Part &part = m_pieces[static_cast<std::size_t>(index)];
+        // As in replace(): the row before may take a word more.
+        const bool inFirstRow = !part.layout || part.layout->lineCount() == 0 ||
+                                offset - part.start <= part.layout->lineAt(0).textLength();
+        firstCut = wraps() && index > 0 && inFirstRow ? index - 1 : index;
+        start = m_pieces[static_cast<std::size_t>(firstCut)].start;
+    }
+    m_text.truncate(offset);
+    m_text += tail;
+    showFrom(offset);
+    m_pieces.erase(m_pieces.begin() + firstCut, m_pieces.end());
+    m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, firstCut - 1));
+    m_measured = std::min(m_measured, firstCut);
+    if (m_provisionalFrom >= firstCut)
+        m_provisionalFrom = INT_MAX;
+    cutFrom(start);
 }
 
 std::unique_ptr<QTextLayout> LaidOutLine::layoutOf(qsizetype start, qsizetype length) const

@@ -72,6 +72,10 @@ public:
     // in a long line costs about a piece. False when the edit spans pieces;
     // the line must then be laid out anew.
     bool replace(qsizetype offset, qsizetype removed, QStringView added);
+    // Any other edit that starts in the line: the line from `offset` on
+    // becomes `tail`. The pieces before the edit stay as they are, so that
+    // a line break typed or taken back in a long line costs about a piece.
+    void replaceTail(qsizetype offset, QStringView tail);
 
     // After an edit with word wrap, the rows far after it may still be
     // those from before it (a line of one repeated letter moves every row
@@ -106,6 +110,9 @@ private:
         int firstRow = 0;
     };
 
+    void showFrom(qsizetype from);
+    // Pieces from `start` to the end of the line, those before it kept.
+    void cutFrom(qsizetype start);
     QTextLayout *laidOut(int index);
     void layOutRows(Part &part);
     bool wraps() const { return m_style.wrapWidth > 0; }

@@ -779,13 +779,22 @@ void TextView::followChange(DocumentModel::Change change, bool manyEdits)
 void TextView::followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
                              TextPosition lastLine, TextPosition newLastLine)
 {
-    const auto kept = m_lines.find(firstLine);
-    const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept != m_lines.end() &&
-                           kept->second->replace(position - startOfLine(firstLine), removed, textOf(position, added));
-    if (!inOneLine)
+    const auto found = m_lines.find(firstLine);
+    LaidOutLine *kept = found != m_lines.end() ? found->second.get() : nullptr;
+    const TextPosition lineStart = startOfLine(firstLine);
+    const bool inOneLine = firstLine == lastLine && firstLine == newLastLine && kept &&
+                           kept->replace(position - lineStart, removed, textOf(position, added));
+    // Any other edit keeps the first line's layout before it (a line break
+    // typed in a long line); what is composed is laid out anew with it.
+    const bool headKept = !inOneLine && kept && m_preedit.isEmpty();
+    if (headKept) {
+        kept->replaceTail(position - lineStart, textOf(position, endOfLine(firstLine) - position));
+        forgetLinesFrom(firstLine + 1, lastLine - firstLine, newLastLine - firstLine);
+    } else if (!inOneLine) {
         forgetLinesFrom(firstLine, lastLine - firstLine + 1, newLastLine - firstLine + 1);
+    }
     shiftWidest(firstLine, lastLine, newLastLine);
-    if (m_wordWrap && inOneLine && !kept->second->settled())
+    if (m_wordWrap && (inOneLine || headKept) && !kept->settled())
         m_lineSettling.start(0, this);
     if (firstLine < m_rowsKnownTo) {
         measureRows(firstLine, newLastLine);

@@ -373,20 +373,28 @@ private slots:
             text += QStringLiteral("word%1 ").arg(i % 97) + (i % 7 == 0 ? QStringLiteral("日本語の文章 ") : QString());
         show(text);
         m_view->setWordWrap(true);
+        // Its end asked for first: the rows there are cut before those above.
+        m_view->setSelection(text.size(), text.size());
+        m_view->ensureCaretVisible();
+        m_view->repaint();
         m_view->settleAllRows();
-        const auto expectedRows = [this](const QString &line) {
-            QTextLayout whole(line, m_view->font());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            option.setTabStopDistance(80);
-            whole.setTextOption(option);
-            whole.beginLayout();
+        const auto expectedRows = [this](const QString &lines) {
             QList<qsizetype> starts;
-            for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
-                row.setLineWidth(m_view->viewport()->width() - 8);
-                starts << row.textStart();
+            qsizetype lineStart = 0;
+            for (const QString &line : lines.split(QStringLiteral("\r\n"))) {
+                QTextLayout whole(line, m_view->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                option.setTabStopDistance(80);
+                whole.setTextOption(option);
+                whole.beginLayout();
+                for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+                    row.setLineWidth(m_view->viewport()->width() - 8);
+                    starts << lineStart + row.textStart();
+                }
+                whole.endLayout();
+                lineStart += line.size() + 2;
             }
-            whole.endLayout();
             return starts;
         };
         const auto rowStarts = [this] {
@@ -400,6 +408,19 @@ private slots:
         QTest::keyClicks(m_view, QStringLiteral("inserted words "));
         m_view->settleAllRows();
         // Rows far after an edit may be cut again while the window is idle.
+        QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
+        // A line break typed in the line and taken back, then another at its end.
+        m_view->setSelection(9000, 9000);
+        QTest::keyClick(m_view, Qt::Key_Return);
+        m_view->repaint();
+        QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
+        QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+        m_view->repaint();
+        QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
+        QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(m_view, Qt::Key_Return);
+        QTest::keyClick(m_view, Qt::Key_Backspace);
+        m_view->repaint();
         QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
     }
 
