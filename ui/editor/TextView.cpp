@@ -193,8 +193,18 @@ void TextView::measureRowsKeepingTheTop(TextPosition throughLine)
 void TextView::measureLineShown(TextPosition index, LaidOutLine &laidOut)
 {
     const int rows = laidOut.rowCount();
-    if (m_wordWrap && m_rows.rows(index) != rows)
-        m_rows.setRows(index, rows);
+    if (!m_wordWrap || m_rows.rows(index) == rows)
+        return;
+    // A line above the top (the caret's, say) keeps the top where it is.
+    TextPosition topLine = 0;
+    const TextPosition rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
+    m_rows.setRows(index, rows);
+    if (index < topLine) {
+        updateScrollBars();
+        m_renumbering = true;
+        scrollToRow(m_rows.rowsBefore(topLine) + rowInLine);
+        m_renumbering = false;
+    }
 }
 
 void TextView::settleLines()
@@ -392,10 +402,26 @@ void TextView::shiftWidest(TextPosition firstLine, TextPosition lastLine, TextPo
     }
 }
 
-void TextView::scrollContentsBy(int, int)
+void TextView::scrollContentsBy(int dx, int dy)
 {
-    if (!m_renumbering)
+    if (m_renumbering)
+        return;
+    // Rows scrolled up or down move as they are drawn; the rows they
+    // uncover are drawn, and the rows next to those, the first and the
+    // last: rows that were out of view reach into them with their glyphs,
+    // or rows now out of view did.
+    const QRect area = viewport()->rect();
+    const int rowHeight = static_cast<int>(style().rowHeight);
+    const int shift = dy * rowHeight;
+    if (dx != 0 || std::abs(shift) >= area.height() - 2 * rowHeight) {
         viewport()->update();
+        return;
+    }
+    viewport()->scroll(0, shift, area.adjusted(0, margin, 0, 0));
+    const int uncovered = shift > 0 ? margin : area.height() + shift;
+    viewport()->update(QRect(0, uncovered - rowHeight, area.width(), std::abs(shift) + 2 * rowHeight));
+    viewport()->update(QRect(0, 0, area.width(), margin + rowHeight));
+    viewport()->update(QRect(0, area.height() - 2 * rowHeight, area.width(), 2 * rowHeight));
 }
 
 void TextView::resizeEvent(QResizeEvent *event)
@@ -477,14 +503,20 @@ std::vector<TextView::ShownLine> TextView::layOutView()
     return shown;
 }
 
-void TextView::paintEvent(QPaintEvent *)
+void TextView::paintEvent(QPaintEvent *event)
 {
     const std::vector<ShownLine> shown = layOutView();
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const bool caretShown = m_caretShown && hasFocus();
-    for (const ShownLine &shownLine : shown)
-        drawLine(painter, shownLine, caretShown);
+    // Only the lines that meet what is to be drawn again.
+    const QRect dirty = event->rect();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const qreal bottom = i + 1 < shown.size() ? shown[i + 1].y : viewport()->height();
+        if (bottom >= dirty.top() && shown[i].y <= dirty.bottom() + 1)
+            drawLine(painter, shown[i], caretShown);
+    }
+    m_caretPainted = caretArea();
     if (caretShown && m_caretAtRowEnd)
         painter.fillRect(caretRect(), palette().text());
 }
@@ -559,13 +591,19 @@ void TextView::setSelection(TextPosition anchor, TextPosition caret)
     caret = keptPosition(caret);
     if (anchor == m_anchor && caret == m_caret)
         return;
+    const bool caretOnly = !hasSelection() && anchor == caret;
     m_anchor = anchor;
     m_caret = caret;
     m_wantedX = -1;
     m_caretAtRowEnd = false;
     m_document->endTyping(); // typing elsewhere is a step of its own
     restartBlink();
-    viewport()->update();
+    if (caretOnly) {
+        viewport()->update(m_caretPainted);
+        viewport()->update(caretArea());
+    } else {
+        viewport()->update();
+    }
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     if (QAccessible::isActive()) {
@@ -634,6 +672,14 @@ TextView::CaretPlace TextView::caretPlace()
         row = m_rows.rowsBefore(index) + rowInLine;
     }
     return {row, piece.x + (textLine.isValid() ? textLine.cursorToX(inLayout) : 0)};
+}
+
+QRect TextView::caretArea()
+{
+    // A layout draws the caret as tall as its row's tallest font, which a
+    // fallback font makes taller than a row.
+    const int rowHeight = static_cast<int>(style().rowHeight);
+    return caretRect().adjusted(-2, -rowHeight, 2, rowHeight);
 }
 
 QRect TextView::caretRect()
@@ -750,6 +796,9 @@ void TextView::followChange(DocumentModel::Change change, bool manyEdits)
     const TextPosition firstLine = lineOf(position);
     const TextPosition newLastLine = lineOf(position + added);
     const TextPosition lastLine = newLastLine - (m_lineCount - linesBefore);
+    const TextPosition rowsOfLineBefore = m_wordWrap ? m_rows.rows(firstLine) : 1;
+    // A selection elsewhere than what the edit took must be drawn away.
+    const bool selectionElsewhere = hasSelection() && (selectionStart() != position || selectionEnd() != position + removed);
     // A line's rows stay with the break that starts it: the lines whose
     // breaks went give way to the new ones, one row each until measured.
     m_rows.replaceLines(firstLine + 1, lastLine - firstLine, newLastLine - firstLine);
@@ -772,6 +821,39 @@ void TextView::followChange(DocumentModel::Change change, bool manyEdits)
         QAccessible::updateAccessibility(&updated);
     }
     afterEdit();
+    if (manyEdits || selectionElsewhere || lastLine != firstLine || newLastLine != firstLine)
+        viewport()->update();
+    else
+        updateEditedLine(firstLine, position, rowsOfLineBefore);
+}
+
+// Only the rows an edit within a line changed are drawn again: from the
+// row before the edit's (which may take a word more) to the line's last
+// row, or to the bottom when the line now takes more or fewer rows. A
+// glyph from a taller fallback font reaches into the rows around its own:
+// they are drawn again too.
+void TextView::updateEditedLine(TextPosition index, TextPosition position, TextPosition rowsBefore)
+{
+    const qreal rowHeight = style().rowHeight;
+    const QRect area = viewport()->rect();
+    const auto yOfRow = [&](TextPosition row) {
+        const qreal rowsDown = static_cast<qreal>(row) - static_cast<qreal>(firstVisibleRow());
+        return static_cast<int>(std::clamp<qreal>(textOrigin().y() + rowsDown * rowHeight, -rowHeight, area.height()));
+    };
+    TextPosition rows = 1;
+    TextPosition lineTop = index;
+    if (m_wordWrap) {
+        LaidOutLine &laidOut = line(index);
+        measureLineShown(index, laidOut);
+        rows = m_rows.rows(index);
+        lineTop = m_rows.rowsBefore(index);
+    }
+    const TextPosition from = std::max(lineTop, rowOfPosition(position) - 1);
+    const int top = yOfRow(from - 1);
+    const int bottom = rows == rowsBefore ? yOfRow(lineTop + rows + 1) : area.height();
+    viewport()->update(QRect(0, top, area.width(), bottom - top));
+    viewport()->update(m_caretPainted);
+    viewport()->update(caretArea());
 }
 
 // An edit within one line keeps that line's layout but for the piece it
@@ -806,7 +888,6 @@ void TextView::afterEdit()
 {
     updateScrollBars();
     restartBlink();
-    viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }

@@ -102,6 +102,8 @@ public:
 
     // The caret's rectangle in the view's viewport.
     QRect caretRect();
+    // What drawing the caret may touch.
+    QRect caretArea();
     TextPosition positionAt(QPoint viewportPoint);
     QRect characterRect(TextPosition position);
 
@@ -176,6 +178,7 @@ private:
     void followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
                        TextPosition lastLine, TextPosition newLastLine);
     void afterEdit();
+    void updateEditedLine(TextPosition index, TextPosition position, TextPosition rowsBefore);
     void moveCaret(TextPosition position, bool select, bool toRowEnd = false);
 
     // The keyboard: a command of the text area, a move of the caret, a key
@@ -249,6 +252,7 @@ private:
     // server's milliseconds): a pause in typing ends the step.
     std::optional<TextPosition> m_lastTypedAt;
     bool m_caretShown = true;
+    QRect m_caretPainted; // where the last paint put the caret, to be drawn away
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     TextPosition m_rowsKnownTo = 0; // the lines before it have their rows measured

@@ -210,6 +210,8 @@ void TextView::moveCaret(TextPosition position, bool select, bool toRowEnd)
     // The end of a wrapped row is also the start of the next: after End the
     // caret stays at the end of its row, as in Qt's own text widgets.
     m_caretAtRowEnd = toRowEnd && startsAWrappedRow(position);
+    if (m_caretAtRowEnd)
+        viewport()->update(caretArea());
     ensureCaretVisible();
     if (select)
         offerSelection();
@@ -622,7 +624,7 @@ void TextView::timerEvent(QTimerEvent *event)
         settleLines();
     } else if (event->timerId() == m_blink.timerId()) {
         m_caretShown = !m_caretShown;
-        viewport()->update(caretRect().adjusted(-2, -2, 2, 2));
+        viewport()->update(caretArea());
     } else if (event->timerId() == m_autoScroll.timerId()) {
         const QRect area = viewport()->rect();
         const QPoint point = m_lastMousePoint;

@@ -13,10 +13,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTranslator>
+
+#include <functional>
 
 namespace {
 
@@ -737,6 +741,70 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_view->rowCount(), settled.rowCount(), 20000);
         QVERIFY(settled.rowCount() > 3001);
         QCOMPARE(m_view->rowStart(m_view->firstVisibleRow()), topLineStart);
+    }
+
+    // Keys draw again only what they change, and scrolling moves what is
+    // drawn: what is on the screen after each step is what drawing the
+    // whole view shows.
+    void whatKeysDrawIsWhatAWholePaintDraws_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("no wrap") << false;
+        QTest::newRow("word wrap") << true;
+    }
+    void whatKeysDrawIsWhatAWholePaintDraws()
+    {
+        QFETCH(bool, wrap);
+        QGuiApplication::styleHints()->setCursorFlashTime(0); // the caret always shown
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("%1 日本語の文章と words of a line ").arg(i).repeated(i % 4 + 1) + QStringLiteral("\r\n");
+        show(text);
+        m_view->setWordWrap(wrap);
+        m_view->activateWindow();
+        m_view->setFocus();
+        const auto screenShows = [this] {
+            QTest::qWait(0); // the paints that are due
+            const QPoint at = m_view->viewport()->mapTo(m_view->window(), QPoint());
+            return m_view->screen()
+                ->grabWindow(m_view->window()->winId(), at.x(), at.y(), m_view->viewport()->width(),
+                             m_view->viewport()->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto wholePaint = [this] {
+            return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+            {"type", [this] { QTest::keyClicks(m_view, QStringLiteral("typed")); }},
+            {"type far in a wrapped line", [this] {
+                 m_view->setSelection(m_view->caret() + 60, m_view->caret() + 60);
+                 QTest::keyClicks(m_view, QStringLiteral("x y z "));
+             }},
+            {"Backspace", [this] { QTest::keyClick(m_view, Qt::Key_Backspace); }},
+            {"Return", [this] { QTest::keyClick(m_view, Qt::Key_Return); }},
+            {"Down", [this] { QTest::keyClick(m_view, Qt::Key_Down); }},
+            {"Right", [this] { QTest::keyClick(m_view, Qt::Key_Right); }},
+            {"select", [this] { QTest::keyClick(m_view, Qt::Key_Right, Qt::ShiftModifier); }},
+            {"type over it", [this] { QTest::keyClick(m_view, Qt::Key_A); }},
+            {"scroll down", [this] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + 3); }},
+            {"scroll up", [this] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - 2); }},
+            {"type after scrolling", [this] { QTest::keyClick(m_view, Qt::Key_B); }},
+            {"Page Down", [this] { QTest::keyClick(m_view, Qt::Key_PageDown); }},
+            {"type and scroll at once", [this] {
+                 QTest::keyClick(m_view, Qt::Key_C);
+                 m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + 1);
+             }},
+            {"undo", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
+        };
+        m_view->setSelection(40, 40);
+        screenShows();
+        for (const auto &[name, step] : steps) {
+            step();
+            const QImage shown = screenShows();
+            QVERIFY2(shown == wholePaint(), name);
+        }
+        QGuiApplication::styleHints()->setCursorFlashTime(-1);
     }
 
     void controlCharactersAreShownAndKept()
