@@ -1,5 +1,6 @@
-// What a key costs in a shown slot: the key itself, the caret labels'
-// questions and the repaint, in a 5 KB and a 50 MB document and in one
+// What a key costs in a shown slot: the key itself (the edit and the
+// view following it), the caret labels' questions, the paint of what it
+// changed and the flush of the window to the screen, in a 5 KB and a 50 MB document and in one
 // line of 5 million characters, at its middle and its end, word wrap off
 // and on. A paste of 12 MB, and word wrap switched in the 50 MB document.
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,32 @@ QString textOf(Text kind)
         return QString(5'000'000, u'x');
     return QString::fromStdU16String(sampleText(kind == small ? 2'500 : 20'000'000));
 }
+
+// The time the text area spends painting, told apart from the rest of
+// showing a window's changes (the flush): the paint event is sent on from
+// here, inside the window's own update.
+class PaintClock : public QObject
+{
+public:
+    std::int64_t nanoseconds = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendEvent(watched, event);
+        nanoseconds += clock.nsecsElapsed();
+        m_inside = false;
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
 
 // A slot shown at a size of the window's, on a text.
 struct ShownSlot {
@@ -67,6 +95,30 @@ struct ShownSlot {
         refreshLabels();
         editor.textArea()->repaint();
     }
+
+    // A key as the window handles it, each part timed: what the key
+    // changed is painted by the window's own update.
+    struct Parts {
+        std::int64_t edit = 0, labels = 0, paint = 0, flush = 0;
+    };
+    void timedKey(Qt::Key key, Parts &parts)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(editor.widget(), key);
+        parts.edit += clock.nsecsElapsed();
+        clock.restart();
+        refreshLabels();
+        parts.labels += clock.nsecsElapsed();
+        clock.restart();
+        const std::int64_t painted = paintClock.nanoseconds;
+        QCoreApplication::sendPostedEvents(); // the update the key asked for
+        const std::int64_t shown = clock.nsecsElapsed();
+        parts.paint += paintClock.nanoseconds - painted;
+        parts.flush += shown - (paintClock.nanoseconds - painted);
+    }
+
+    PaintClock paintClock;
 };
 
 // A character typed and taken back with Backspace, each with its labels
@@ -81,10 +133,20 @@ void typeKey(benchmark::State &state)
     slot.editor.scrollCaret();
     slot.key(Qt::Key_X); // the first layouts of the lines in view
     slot.key(Qt::Key_Backspace);
+    slot.editor.textArea()->installEventFilter(&slot.paintClock);
+    ShownSlot::Parts parts;
     for (auto _ : state) {
-        slot.key(Qt::Key_X);
-        slot.key(Qt::Key_Backspace);
+        slot.timedKey(Qt::Key_X, parts);
+        slot.timedKey(Qt::Key_Backspace, parts);
     }
+    // Microseconds a key, each part.
+    const auto perKey = [&state](std::int64_t ns) {
+        return benchmark::Counter(static_cast<double>(ns) / 1000.0 / 2.0, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["edit"] = perKey(parts.edit);
+    state.counters["labels"] = perKey(parts.labels);
+    state.counters["paint"] = perKey(parts.paint);
+    state.counters["flush"] = perKey(parts.flush);
 }
 BENCHMARK(typeKey)
     ->ArgNames({"text", "place", "wrap"})
