@@ -22,8 +22,9 @@ build=$PWD/build
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 
@@ -102,13 +103,13 @@ start_editor() { # editor, document, wrap
   esac
   editor_pid=$!
   pids+=("$editor_pid")
-  poll 120 has_window "$editor_pid"
+  poll 120 has_window "$editor_pid" || return 1
   window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | tail -n 1)
   xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
-  poll 300 idle "$editor_pid"
+  poll 300 idle "$editor_pid" || return 1
   if [ "$1" = nolva ] && [ "$3" = true ]; then
     xdotool key --clearmodifiers alt+o w
-    poll 300 idle "$editor_pid"
+    poll 300 idle "$editor_pid" || return 1
   fi
   xdotool mousemove --window "$window" 300 300 click 1 key --clearmodifiers ctrl+End
   poll 300 idle "$editor_pid"
@@ -132,7 +133,12 @@ for document in small big line; do
     for ((run = 0; run < runs; ++run)); do
       for editor in "${editors[@]}"; do
         command -v "$editor" >/dev/null || [ "$editor" = nolva ] || continue
-        start_editor "$editor" "$work/$document.txt" "$wrap"
+        if ! start_editor "$editor" "$work/$document.txt" "$wrap"; then
+          echo "$editor did not settle on $document.txt within the deadline" >&2
+          echo timeout >>"$work/$editor.first"
+          stop_editor
+          continue
+        fi
         "$build/bench/key_to_pixels" "$window" "$keys" 150 >"$work/keys"
         head -n 1 "$work/keys" >>"$work/$editor.first"
         tail -n +2 "$work/keys" >>"$work/$editor.ms"
