@@ -79,7 +79,8 @@ public:
         int right = -1;
         for (int y = 0; y < m_height; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * m_image->bytes_per_line;
-            if (std::memcmp(before.data() + row, m_image->data + row, static_cast<std::size_t>(m_width) * bytesPerPixel) == 0)
+            const std::size_t rowBytes = static_cast<std::size_t>(m_width) * bytesPerPixel;
+            if (std::memcmp(before.data() + row, m_image->data + row, rowBytes) == 0)
                 continue;
             for (int x = 0; x < m_width; ++x) {
                 const std::size_t at = row + static_cast<std::size_t>(x) * bytesPerPixel;

@@ -798,7 +798,8 @@ void TextView::followChange(DocumentModel::Change change, bool manyEdits)
     const TextPosition lastLine = newLastLine - (m_lineCount - linesBefore);
     const TextPosition rowsOfLineBefore = m_wordWrap ? m_rows.rows(firstLine) : 1;
     // A selection elsewhere than what the edit took must be drawn away.
-    const bool selectionElsewhere = hasSelection() && (selectionStart() != position || selectionEnd() != position + removed);
+    const bool selectionElsewhere =
+        hasSelection() && (selectionStart() != position || selectionEnd() != position + removed);
     // A line's rows stay with the break that starts it: the lines whose
     // breaks went give way to the new ones, one row each until measured.
     m_rows.replaceLines(firstLine + 1, lastLine - firstLine, newLastLine - firstLine);

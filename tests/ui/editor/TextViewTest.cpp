@@ -758,7 +758,8 @@ private slots:
         QGuiApplication::styleHints()->setCursorFlashTime(0); // the caret always shown
         QString text;
         for (int i = 0; i < 200; ++i)
-            text += QStringLiteral("%1 日本語の文章と words of a line ").arg(i).repeated(i % 4 + 1) + QStringLiteral("\r\n");
+            text += QStringLiteral("%1 日本語の文章と words of a line ").arg(i).repeated(i % 4 + 1) +
+                    QStringLiteral("\r\n");
         show(text);
         m_view->setWordWrap(wrap);
         m_view->activateWindow();
@@ -787,7 +788,8 @@ private slots:
             {"Right", [this] { QTest::keyClick(m_view, Qt::Key_Right); }},
             {"select", [this] { QTest::keyClick(m_view, Qt::Key_Right, Qt::ShiftModifier); }},
             {"type over it", [this] { QTest::keyClick(m_view, Qt::Key_A); }},
-            {"scroll down", [this] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + 3); }},
+            {"scroll down",
+             [this] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + 3); }},
             {"scroll up", [this] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - 2); }},
             {"type after scrolling", [this] { QTest::keyClick(m_view, Qt::Key_B); }},
             {"Page Down", [this] { QTest::keyClick(m_view, Qt::Key_PageDown); }},
