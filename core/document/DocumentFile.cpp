@@ -15,7 +15,14 @@ Expected<TextTree, InvalidText> readTextTree(std::string_view fileBytes, Encodin
 
 std::string textFileContent(const TextTree &text, Encoding encoding)
 {
-    std::string bytes(byteOrderMark(encoding));
+    std::string bytes;
+    forEachEncodedPiece(text, encoding, [&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+void forEachEncodedPiece(const TextTree &text, Encoding encoding, const std::function<void(std::string_view)> &put)
+{
+    put(byteOrderMark(encoding));
     // A surrogate pair may straddle two pieces; its first half waits.
     std::u16string joined;
     char16_t waiting = 0;
@@ -29,11 +36,10 @@ std::string textFileContent(const TextTree &text, Encoding encoding)
             waiting = chunk.back();
             chunk.remove_suffix(1);
         }
-        bytes += encodeText(chunk, encoding);
+        put(encodeText(chunk, encoding));
     });
     if (waiting)
-        bytes += encodeText(std::u16string_view(&waiting, 1), encoding);
-    return bytes;
+        put(encodeText(std::u16string_view(&waiting, 1), encoding));
 }
 
 std::optional<TextPosition> firstCharacterNotInCp932(const TextTree &text)

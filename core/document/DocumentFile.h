@@ -5,6 +5,7 @@
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ Expected<TextTree, InvalidText> readTextTree(std::string_view fileBytes, Encodin
 // The bytes the program writes for the text (the encoding's byte-order
 // mark, then the text), encoded straight from the pieces it is kept in.
 std::string textFileContent(const TextTree &text, Encoding encoding);
+// The same bytes handed over a piece of the text at a time, in order.
+void forEachEncodedPiece(const TextTree &text, Encoding encoding, const std::function<void(std::string_view)> &put);
 
 // Where the first code unit is that code page 932 cannot keep, read from
 // the pieces the text is kept in: the ANSI question without a copy.

@@ -22,6 +22,13 @@ std::uint64_t contentHashOf(std::string_view content)
 
 FileStamp FileStamp::of(const struct stat &info, std::string_view content)
 {
+    // Hashed only where the stamp keeps the hash.
+    const bool kept = info.st_size <= hashedFileSizeLimit && static_cast<long long>(content.size()) == info.st_size;
+    return of(info, content.size(), kept ? contentHashOf(content) : 0);
+}
+
+FileStamp FileStamp::of(const struct stat &info, std::size_t size, std::uint64_t contentHash)
+{
     FileStamp stamp;
     stamp.exists = true;
     stamp.device = info.st_dev;
@@ -29,8 +36,8 @@ FileStamp FileStamp::of(const struct stat &info, std::string_view content)
     stamp.size = info.st_size;
     stamp.modifiedNs = nanoseconds(info.st_mtim);
     stamp.changedNs = nanoseconds(info.st_ctim);
-    if (stamp.size <= hashedFileSizeLimit && static_cast<long long>(content.size()) == stamp.size)
-        stamp.contentHash = contentHashOf(content);
+    if (stamp.size <= hashedFileSizeLimit && static_cast<long long>(size) == stamp.size)
+        stamp.contentHash = contentHash;
     return stamp;
 }
 

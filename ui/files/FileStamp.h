@@ -26,6 +26,8 @@ struct FileStamp {
     // From the descriptor the bytes were read from or written to, with the
     // file's whole content (hashed when it is small).
     static FileStamp of(const struct stat &info, std::string_view content);
+    // The same for content already hashed, `size` bytes long.
+    static FileStamp of(const struct stat &info, std::size_t size, std::uint64_t contentHash);
 
     bool sameFileAs(const FileStamp &other) const
     {

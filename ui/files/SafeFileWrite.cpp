@@ -1,5 +1,7 @@
 #include "ui/files/SafeFileWrite.h"
 
+#include "core/base/ContentHash.h"
+#include "ui/files/GatheredWrite.h"
 #include "ui/files/PosixFile.h"
 #include "ui/files/StateFolder.h"
 #include "ui/files/SystemErrorText.h"
@@ -142,7 +144,8 @@ QByteArray temporaryNameFor(const QByteArray &target)
 // A new file beside the old one, renamed over it. Nothing when this cannot
 // keep what the old file has (its owner, its attributes) or may not make
 // a file in the folder: the file is then rewritten in place.
-std::optional<WriteResult> replaceByRename(const QByteArray &target, const struct stat *old, std::string_view bytes)
+std::optional<WriteResult> replaceByRename(const QByteArray &target, const struct stat *old, const BytesSource &source,
+                                           const BytesMade &beforeReplacing)
 {
     QByteArray temporary = temporaryNameFor(target);
     const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -162,15 +165,21 @@ std::optional<WriteResult> replaceByRename(const QByteArray &target, const struc
     } else {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
     }
-    if (!posixfile::writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0)
+    GatheredWrite bytes(fd.get());
+    source([&bytes](std::string_view piece) { bytes.put(piece); });
+    if (const int error = bytes.finish(); error != 0)
+        return failed(Stage::Write, error);
+    if (::fsync(fd.get()) != 0)
         return failed(Stage::Write, errno);
+    if (beforeReplacing)
+        beforeReplacing(bytes.size(), bytes.contentHash());
     if (::rename(temporary.constData(), target.constData()) != 0)
         return failed(Stage::Write, errno);
     discard.dismiss();
     syncFolder(folderOf(target));
     struct stat info {};
     ::fstat(fd.get(), &info); // the renamed file: its change time includes the rename
-    return WriteResult(FileStamp::of(info, bytes));
+    return WriteResult(FileStamp::of(info, bytes.size(), bytes.contentHash()));
 }
 
 // The old bytes, kept in the state folder until the new ones are in place.
@@ -242,7 +251,7 @@ int writePrivateFile(const QString &path, std::string_view bytes)
     return writePrivateFile(path, [bytes](const PutBytes &put) { put(bytes); });
 }
 
-int writePrivateFile(const QString &path, const std::function<void(const PutBytes &)> &source)
+int writePrivateFile(const QString &path, const BytesSource &source)
 {
     const QByteArray target = posixfile::nativePath(path);
     QByteArray temporary = temporaryNameFor(target);
@@ -250,29 +259,9 @@ int writePrivateFile(const QString &path, const std::function<void(const PutByte
     if (!fd.valid())
         return errno;
     auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
-    // Small pieces gathered into writes of a few hundred KiB; big ones
-    // written as they come.
-    constexpr std::size_t gatherBytes = 256 * 1024;
-    std::string gathered;
-    off_t written = 0;
-    int error = 0;
-    const auto write = [&](std::string_view bytes) {
-        if (error == 0 && !posixfile::writeAll(fd.get(), bytes, written))
-            error = errno;
-        written += static_cast<off_t>(bytes.size());
-    };
-    source([&](std::string_view piece) {
-        if (gathered.size() + piece.size() > gatherBytes) {
-            write(gathered);
-            gathered.clear();
-        }
-        if (piece.size() > gatherBytes)
-            write(piece);
-        else
-            gathered += piece;
-    });
-    write(gathered);
-    if (error != 0)
+    GatheredWrite bytes(fd.get());
+    source([&bytes](std::string_view piece) { bytes.put(piece); });
+    if (const int error = bytes.finish(); error != 0)
         return error;
     if (::fsync(fd.get()) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
         return errno;
@@ -283,6 +272,11 @@ int writePrivateFile(const QString &path, const std::function<void(const PutByte
 
 WriteResult writeFileSafely(const QString &path, std::string_view bytes)
 {
+    return writeFileSafely(path, [bytes](const PutBytes &put) { put(bytes); }, {});
+}
+
+WriteResult writeFileSafely(const QString &path, const BytesSource &source, const BytesMade &beforeReplacing)
+{
     const std::optional<QByteArray> resolved = resolvedTarget(posixfile::nativePath(path));
     if (!resolved)
         return failed(Stage::Create, EACCES); // as the kernel refuses such a link
@@ -291,17 +285,22 @@ WriteResult writeFileSafely(const QString &path, std::string_view bytes)
     if (::stat(target.constData(), &old) != 0) {
         if (errno != ENOENT)
             return failed(Stage::Create, errno);
-        return *replaceByRename(target, nullptr, bytes);
+        return *replaceByRename(target, nullptr, source, beforeReplacing);
     }
     if (!S_ISREG(old.st_mode))
         return notARegularFile(old);
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return failed(Stage::Create, errno);
     // Another name of the file would keep the old bytes after a rename.
-    if (old.st_nlink > 1)
-        return rewriteInPlace(target, bytes);
-    if (std::optional<WriteResult> replaced = replaceByRename(target, &old, bytes))
-        return std::move(*replaced);
+    if (old.st_nlink == 1) {
+        if (std::optional<WriteResult> replaced = replaceByRename(target, &old, source, beforeReplacing))
+            return std::move(*replaced);
+    }
+    // Rewritten in place: the bytes are needed whole, before the file is touched.
+    std::string bytes;
+    source([&bytes](std::string_view piece) { bytes += piece; });
+    if (beforeReplacing)
+        beforeReplacing(bytes.size(), nolva::contentHash(bytes));
     return rewriteInPlace(target, bytes);
 }
 

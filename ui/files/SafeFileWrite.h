@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -30,6 +32,14 @@ using WriteResult = nolva::Expected<FileStamp, WriteFailure>;
 //   folder; any failure puts them back.
 // A symbolic link is followed; anything but a regular file is refused.
 WriteResult writeFileSafely(const QString &path, std::string_view bytes);
+// The same for bytes made a piece at a time (see PutBytes below), which are
+// written as they come, never held whole where the file is replaced by a
+// new one. `beforeReplacing` learns their size and hash once they are all
+// made and before the old content is touched.
+using PutBytes = std::function<void(std::string_view)>;
+using BytesSource = std::function<void(const PutBytes &)>;
+using BytesMade = std::function<void(std::size_t size, std::uint64_t contentHash)>;
+WriteResult writeFileSafely(const QString &path, const BytesSource &source, const BytesMade &beforeReplacing);
 
 // Removes the new bytes a write of this file left beside it when its
 // program was killed during the write (see writeFileSafely).
@@ -42,5 +52,4 @@ void removeLeftoverTemporaries(const QString &path);
 int writePrivateFile(const QString &path, std::string_view bytes);
 // The same for bytes made a piece at a time: `source` hands each piece to
 // the function it is given, in order, and none is held whole.
-using PutBytes = std::function<void(std::string_view)>;
-int writePrivateFile(const QString &path, const std::function<void(const PutBytes &)> &source);
+int writePrivateFile(const QString &path, const BytesSource &source);

@@ -87,8 +87,8 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
 
 Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)
 {
-    const std::string bytes = nolva::textFileContent(text, encoding);
-    const WriteResult result = writeFileSafely(path, bytes);
+    const WriteResult result = writeFileSafely(
+        path, [&](const PutBytes &put) { nolva::forEachEncodedPiece(text, encoding, put); }, {});
     if (!result)
         return failure(writeFailureMessage(path, result.error()));
     return *result;

@@ -35,11 +35,11 @@ void EncodingLedgerFile::finished()
         QFile::remove(*m_path);
 }
 
-void EncodingLedgerFile::add(const QString &path, std::string_view bytes, int encodingIndex)
+void EncodingLedgerFile::add(const QString &path, std::size_t size, std::uint64_t contentHash, int encodingIndex)
 {
     if (!m_path)
         return;
-    m_entries.push_back({path.toStdString(), bytes.size(), contentHashOf(bytes), encodingIndex});
+    m_entries.push_back({path.toStdString(), size, contentHash, encodingIndex});
     // Written and synced before the document is touched. A ledger that
     // cannot be written only costs the next start its guess at the
     // encoding, should this close be stopped: the close goes on.

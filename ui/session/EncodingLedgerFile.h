@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,7 @@ public:
     EncodingLedgerFile();
 
     // Before a document is written: these bytes will be its content.
-    void add(const QString &path, std::string_view bytes, int encodingIndex);
+    void add(const QString &path, std::size_t size, std::uint64_t contentHash, int encodingIndex);
     // After the session file is written: it now says it all. A close that
     // fails before keeps its ledger for the next start.
     void finished();

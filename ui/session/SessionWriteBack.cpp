@@ -54,10 +54,12 @@ Result<> writeBackSlot(DocumentSlot &slot, int saveEncodingIndex, EncodingLedger
     // keeps them all, and the session records it.
     if (encoding == nolva::Encoding::Ansi && nolva::firstCharacterNotInCp932(slot.document->text()))
         encoding = nolva::Encoding::Utf8;
-    // Encoded straight from the document's pieces, without a copy of the text.
-    const std::string bytes = nolva::textFileContent(slot.document->text(), encoding);
-    ledger.add(path, bytes, nolva::indexOf(encoding));
-    const WriteResult written = writeFileSafely(path, bytes);
+    // Encoded from the document's pieces as they are written, and recorded
+    // in the ledger before the file is replaced.
+    const nolva::TextTree &text = slot.document->text();
+    const WriteResult written = writeFileSafely(
+        path, [&](const PutBytes &put) { nolva::forEachEncodedPiece(text, encoding, put); },
+        [&](std::size_t size, std::uint64_t hash) { ledger.add(path, size, hash, nolva::indexOf(encoding)); });
     if (!written)
         return failure(writeFailureMessage(path, written.error()));
     slot.markSynced(DocumentSlot::Sync::Written, *written, nolva::indexOf(encoding));

@@ -1,11 +1,13 @@
 #include "ui/mainwindow/nolvaU.h"
 
+#include "core/base/ContentHash.h"
 #include "ModalDriver.h"
 #include "ShownWindow.h"
 #include "TestFiles.h"
 #include "ui/dialogs/TextFileDialog.h"
 #include "ui/editor/SlotEditor.h"
 #include "ui/files/FileStamp.h"
+#include "ui/files/SafeFileWrite.h"
 #include "UiTestMain.h"
 #include "Unprivileged.h"
 
@@ -25,7 +27,11 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -450,6 +456,45 @@ private slots:
             QCOMPARE(contentOf(other), QByteArray("\xEF\xBB\xBFnew"));
         QCOMPARE(filesIn(m_dir->path()).size(), hardLink ? 2 : 1); // no temporary file left
         QCOMPARE(label("a01fnamL"), file);
+    }
+
+    // Bytes made a piece at a time are written as they come: the caller
+    // learns their size and hash before the old file is touched, and the
+    // stamp of what was written holds the same hash.
+    void piecesAreWrittenAndTheirHashToldBeforeTheFileChanges_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("replaced by a new file") << false;
+        QTest::newRow("rewritten in place") << true;
+    }
+    void piecesAreWrittenAndTheirHashToldBeforeTheFileChanges()
+    {
+        QFETCH(bool, hardLink);
+        const QString file = path(QStringLiteral("pieces.txt"));
+        QVERIFY(writeFile(file, "old"));
+        if (hardLink)
+            QCOMPARE(::link(native(file).constData(), native(path(QStringLiteral("other.txt"))).constData()), 0);
+        std::string expected;
+        for (int i = 0; i < 5000; ++i)
+            expected += std::string(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26)) + "\n";
+        const auto source = [&expected](const PutBytes &put) {
+            for (std::size_t at = 0; at < expected.size(); at += 1000)
+                put(std::string_view(expected).substr(at, 1000));
+        };
+        std::optional<std::pair<std::size_t, std::uint64_t>> told;
+        QByteArray fileWhenTold;
+        const WriteResult written = writeFileSafely(file, source, [&](std::size_t size, std::uint64_t hash) {
+            told = {size, hash};
+            fileWhenTold = contentOf(file);
+        });
+        QVERIFY(written);
+        QCOMPARE(contentOf(file), QByteArray::fromStdString(expected));
+        QVERIFY(told);
+        QCOMPARE(told->first, expected.size());
+        QCOMPARE(told->second, nolva::contentHash(expected));
+        QCOMPARE(fileWhenTold, QByteArray("old"));
+        QCOMPARE(written->contentHash, std::optional<std::uint64_t>(nolva::contentHash(expected)));
+        QVERIFY(!fileChangedSince(file, *written));
     }
 
     void failedWriteInPlacePutsTheOldBytesBackAndNamesTheBackup()

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/nolvaU.h"
 
+#include "core/base/ContentHash.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "ui/dialogs/TextFileDialog.h"
@@ -540,7 +541,7 @@ private slots:
         QVERIFY(huge.made());
         EncodingLedgerFile ledger;
         if (ledgerNamesIt)
-            ledger.add(huge.path(), "", 3);
+            ledger.add(huge.path(), 0, nolva::contentHash(""), 3);
         writeSession(QStringLiteral("1,2,400,500\r\nAPG,%DIR%/a.txt,3,0\r\nBPG,%1,3,0\r\n").arg(huge.path()).toUtf8());
         QString shown;
         auto w = start(Mode::RestoreSession, &shown);
