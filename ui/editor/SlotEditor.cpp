@@ -202,7 +202,7 @@ int SlotEditor::lineFromChar(int position) const
     const TextPosition at = position < 0 ? m_view->selectionStart() : position;
     const TextPosition line = m_view->lineOf(at);
     m_view->settleRowsNear(line);
-    m_caretLineEstimated = line > 0 && !m_view->rowsSettledThrough(line - 1);
+    m_caretLineEstimated = !m_view->rowsSettledThrough(line);
     return asInt(m_view->rowOfPosition(at));
 }
 

@@ -162,6 +162,7 @@ void TextView::measureRows(TextPosition firstLine, TextPosition lastLine)
 
 void TextView::remeasureRowsFrom(TextPosition line)
 {
+
     m_rowsKnownTo = std::min(m_rowsKnownTo, line);
     if (m_wordWrap && m_rowsKnownTo < lineCount())
         m_rowMeasuring.start(0, this);
@@ -177,7 +178,7 @@ void TextView::measureRowsKeepingTheTop(TextPosition throughLine)
     TextPosition topLine = 0;
     const TextPosition rowInLine = rowLineAndOffset(firstVisibleRow(), &topLine);
     const TextPosition caretLine = lineOf(m_caret);
-    const bool caretWasEstimated = caretLine >= m_rowsKnownTo;
+    const bool caretWasEstimated = !rowsSettledThrough(caretLine);
     measureRows(m_rowsKnownTo, last);
     m_rowsKnownTo = last + 1;
     if (m_rowsKnownTo >= lineCount())
@@ -186,7 +187,7 @@ void TextView::measureRowsKeepingTheTop(TextPosition throughLine)
     m_renumbering = true;
     scrollToRow(m_rows.rowsBefore(topLine) + std::min<TextPosition>(rowInLine, m_rows.rows(topLine) - 1));
     m_renumbering = false;
-    if (caretWasEstimated && caretLine < m_rowsKnownTo)
+    if (caretWasEstimated && rowsSettledThrough(caretLine))
         emit caretRowSettled();
 }
 
@@ -205,6 +206,16 @@ void TextView::measureLineShown(TextPosition index, LaidOutLine &laidOut)
         scrollToRow(m_rows.rowsBefore(topLine) + rowInLine);
         m_renumbering = false;
     }
+}
+
+bool TextView::rowsSettledThrough(TextPosition line) const
+{
+    if (!m_wordWrap)
+        return true;
+    if (line >= m_rowsKnownTo)
+        return false;
+    return std::none_of(m_lines.begin(), m_lines.upper_bound(line),
+                        [](const auto &entry) { return !entry.second->settled(); });
 }
 
 void TextView::settleLines()
@@ -229,17 +240,21 @@ void TextView::settleLines()
     if (m_wordWrap)
         scrollToRow(rowOfPosition(top));
     viewport()->update();
+    // Told once the cutting is done, whoever finished it (a paint cuts too).
+    if (!more && rowsSettledThrough(lineOf(m_caret)))
+        emit caretRowSettled();
 }
 
 void TextView::settleAllRows()
 {
     measureRowsKeepingTheTop(lineCount() - 1);
+    // The long lines, cut whole.
     for (auto &[index, laidOut] : m_lines) {
         laidOut->settleAll();
         measureLineShown(index, *laidOut);
     }
     m_lineSettling.stop();
-    measureRowsKeepingTheTop(lineCount() - 1);
+    emit caretRowSettled();
 }
 
 namespace {

@@ -87,7 +87,8 @@ public:
     void settleAllRows();
     void settleRowsNear(TextPosition line);
     void settleRowsNearRow(TextPosition row);
-    bool rowsSettledThrough(TextPosition line) const { return !m_wordWrap || line < m_rowsKnownTo; }
+    // No row count through this line is an estimate still.
+    bool rowsSettledThrough(TextPosition line) const;
     TextPosition rowCount() const;
     TextPosition rowOfPosition(TextPosition position);
     TextPosition rowStart(TextPosition row);
@@ -116,8 +117,9 @@ signals:
     void keyReleased(int key);
     // The left button pressed on the text and released over it.
     void clicked();
-    // The measuring while idle has come past the caret's line: its row
-    // is now exact.
+    // The measuring while idle has come past the caret's line, or has cut
+    // the caret's long line whole: its row is now exact. (Told again at
+    // times when nothing changed.)
     void caretRowSettled();
 
 protected:

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -426,6 +427,34 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Backspace);
         m_view->repaint();
         QTRY_COMPARE(rowStarts(), expectedRows(contents(*m_view)));
+    }
+
+    void aLongWrappedLineTellsWhenTheCaretsRowIsExact()
+    {
+        // Its end shown at once, its rows before counted until it is cut
+        // whole while idle; then the caret's row is the one a whole cut gives.
+        QString text;
+        for (int i = 0; text.size() < 300000; ++i)
+            text += QStringLiteral("word%1 ").arg(i % 97) + (i % 5 == 0 ? QStringLiteral("日本語の文章 ") : QString());
+        show(text);
+        m_view->setWordWrap(true);
+        QSignalSpy settled(m_view, &TextView::caretRowSettled);
+        m_view->setSelection(text.size(), text.size());
+        m_view->ensureCaretVisible();
+        QVERIFY(!m_view->rowsSettledThrough(0));
+        QVERIFY(m_view->viewport()->rect().contains(m_view->caretRect()));
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 60000);
+        QVERIFY(m_view->rowsSettledThrough(0));
+        TextView whole(std::make_shared<DocumentModel>());
+        whole.resize(m_view->size());
+        whole.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        whole.document().load(nolva::TextTree::fromText(
+            {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())}));
+        whole.setWordWrap(true);
+        whole.settleAllRows();
+        QCOMPARE(m_view->rowOfPosition(text.size()), whole.rowOfPosition(text.size()));
+        QCOMPARE(m_view->rowCount(), whole.rowCount());
     }
 
     void theHorizontalRangeFollowsTheLongestLine()
