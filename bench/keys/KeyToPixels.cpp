@@ -31,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int caretWidth = 3; // wider changes are text
 constexpr auto keyDeadline = std::chrono::seconds(2);
+// Between reads: each read has the X server copy the window, which would
+// otherwise keep it from drawing what the editor sends it.
+constexpr auto readPause = std::chrono::microseconds(250);
 
 // The window's area of the screen, read into shared memory.
 class ScreenArea
@@ -122,6 +125,7 @@ void measure(Display *display, Window window, int keys, std::chrono::millisecond
                 shown = true;
                 break;
             }
+            std::this_thread::sleep_for(readPause);
         }
         const auto took = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
         if (shown)
