@@ -211,23 +211,40 @@ std::vector<TextChange> TextDocument::apply(const std::vector<Edit> &edits)
     return changes;
 }
 
-// The same edits made by copying the text once into a new tree.
+// The same edits made by copying the text once into a new tree, the old
+// one let go of as it is read, so that the text is not held twice.
 std::vector<TextChange> TextDocument::rebuildWith(const std::vector<Edit> &edits)
 {
     TextTree::Builder builder;
-    const auto append = [&builder](std::u16string_view chunk) { builder.append(chunk); };
+    std::size_t next = 0;      // the first edit not made yet
+    TextPosition handled = 0;  // in the old text: all before it is copied or replaced
+    TextPosition chunkStart = 0;
+    TextTree::drain(std::move(m_text), [&](std::u16string_view chunk) {
+        const TextPosition chunkEnd = chunkStart + lengthOf(chunk);
+        while (handled < chunkEnd) {
+            if (next < edits.size() && edits[next].position == handled) {
+                builder.append(edits[next].inserted);
+                handled += lengthOf(edits[next++].removed); // may pass this chunk and more
+                continue;
+            }
+            const TextPosition stop = next < edits.size() ? std::min(edits[next].position, chunkEnd) : chunkEnd;
+            builder.append(chunk.substr(static_cast<std::size_t>(handled - chunkStart),
+                                        static_cast<std::size_t>(stop - handled)));
+            handled = stop;
+        }
+        chunkStart = chunkEnd;
+    });
+    for (; next < edits.size(); ++next) // at the very end
+        builder.append(edits[next].inserted);
+    m_text = builder.finish();
+
     std::vector<TextChange> changes;
     changes.reserve(edits.size());
-    TextPosition copied = 0, shift = 0;
+    TextPosition shift = 0;
     for (const Edit &edit : edits) {
-        m_text.forEachChunk(copied, edit.position - copied, append);
-        builder.append(edit.inserted);
-        copied = edit.position + lengthOf(edit.removed);
         changes.push_back({edit.position + shift, lengthOf(edit.removed), lengthOf(edit.inserted)});
         shift += lengthOf(edit.inserted) - lengthOf(edit.removed);
     }
-    m_text.forEachChunk(copied, m_text.length() - copied, append);
-    m_text = builder.finish();
     return changes;
 }
 

@@ -371,6 +371,26 @@ void copyFrom(const Child &child, std::size_t position, std::size_t length,
     }
 }
 
+// The text under `child`, each node let go of once read unless a snapshot
+// shares it.
+void drainFrom(Child child, const std::function<void(std::u16string_view)> &visit)
+{
+    if (child.node.use_count() > 1) {
+        if (child.length > 0)
+            copyFrom(child, 0, child.length, visit);
+        return;
+    }
+    std::atomic_thread_fence(std::memory_order_acquire); // as in own()
+    Node &node = *child.node;
+    if (node.leaf) {
+        if (!node.text.empty())
+            visit(node.text);
+        return;
+    }
+    for (Child &grandChild : node.children)
+        drainFrom(std::move(grandChild), visit);
+}
+
 // Walks down to the leaf that holds unit `index` of a measure that every
 // child sums up (its breaks), calling `passed` for each child
 // walked past. The index must lie within the tree's total. Returns the leaf
@@ -562,6 +582,12 @@ void TextTree::forEachChunk(TextPosition position, TextPosition length,
     assert(position >= 0 && length >= 0 && position + length <= this->length());
     if (length > 0)
         copyFrom(m_root, units(position), units(length), visit);
+}
+
+void TextTree::drain(TextTree &&tree, const std::function<void(std::u16string_view)> &visit)
+{
+    drainFrom(std::move(tree.m_root), visit);
+    tree = TextTree();
 }
 
 void TextTree::insert(TextPosition position, std::u16string_view text)

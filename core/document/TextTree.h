@@ -67,6 +67,12 @@ public:
     void forEachChunk(TextPosition position, TextPosition length,
                       const std::function<void(std::u16string_view)> &visit) const;
 
+    // The whole text in the pieces it is kept in, the tree let go of as it
+    // is read: each leaf goes once visited, so that a tree built from the
+    // pieces meanwhile never holds the text twice. Nodes a snapshot shares
+    // stay for it.
+    static void drain(TextTree &&tree, const std::function<void(std::u16string_view)> &visit);
+
     void insert(TextPosition position, std::u16string_view text);
     void erase(TextPosition position, TextPosition length);
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view baseMagic = "nolva-journal-base-1";
 constexpr std::string_view editMagic = "E";
+constexpr std::string_view stepMagic = "S";
 
 // Enough to tell a damaged record from a whole one; taken a piece at a
 // time, each piece's goes on from the last one's.
@@ -259,6 +260,63 @@ std::string journalEditRecord(const JournalEdit &edit)
     return record;
 }
 
+JournalStepRecord::JournalStepRecord(std::int64_t typedAtMs, std::size_t editCount)
+{
+    addField(m_record, stepMagic);
+    addNumber(m_record, typedAtMs);
+    addNumber(m_record, editCount);
+}
+
+void JournalStepRecord::add(std::uint64_t position, std::uint64_t removed, std::u16string_view added)
+{
+    addNumber(m_record, position);
+    addNumber(m_record, removed);
+    addText(m_record, added);
+}
+
+std::string JournalStepRecord::finish()
+{
+    addChecksum(m_record, 0);
+    return std::move(m_record);
+}
+
+namespace {
+
+// One record of the log: an edit, or the edits of a step. False when it
+// does not read whole.
+bool readRecord(FieldReader &reader, std::vector<JournalEdit> &edits)
+{
+    const std::size_t mark = reader.consumed();
+    std::string_view magic;
+    std::int64_t typedAtMs = 0;
+    std::uint64_t count = 1;
+    if (!reader.field(magic) || (magic != editMagic && magic != stepMagic) || !reader.number(typedAtMs) ||
+        (magic == stepMagic && !reader.number(count)))
+        return false;
+    edits.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        JournalEdit edit;
+        edit.typedAtMs = typedAtMs;
+        if (!reader.number(edit.position) || !reader.number(edit.removed) || !reader.text(edit.added))
+            return false;
+        edits.push_back(std::move(edit));
+    }
+    return reader.checksumMatches(mark);
+}
+
+// The edits fit the text, each in the text the ones before it left.
+bool editsFit(const std::vector<JournalEdit> &edits, std::uint64_t length)
+{
+    for (const JournalEdit &edit : edits) {
+        if (edit.position > length || edit.removed > length - edit.position)
+            return false;
+        length = length - edit.removed + edit.added.size();
+    }
+    return true;
+}
+
+} // namespace
+
 JournalRecovery recoverJournal(std::string_view base, std::string_view log)
 {
     RecoveredJournal journal;
@@ -273,13 +331,10 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
 
     std::optional<JournalDamage> damage;
     FieldReader logReader(log);
+    std::vector<JournalEdit> record;
     while (!logReader.atEnd()) {
         const std::size_t mark = logReader.consumed();
-        std::string_view magic;
-        JournalEdit edit;
-        if (!logReader.field(magic) || magic != editMagic || !logReader.number(edit.typedAtMs) ||
-            !logReader.number(edit.position) || !logReader.number(edit.removed) || !logReader.text(edit.added) ||
-            !logReader.checksumMatches(mark)) {
+        if (!readRecord(logReader, record)) {
             // A record cut short at the end, or zeros where the file grew
             // but its bytes never came, is the write a crash or a power
             // loss stopped: the edits before it are the text.
@@ -287,16 +342,17 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
                 damage = JournalDamage::BadEdit;
             break;
         }
-        const auto length = static_cast<std::uint64_t>(text.length());
-        if (edit.position > length || edit.removed > length - edit.position) {
+        if (!editsFit(record, static_cast<std::uint64_t>(text.length()))) {
             damage = JournalDamage::BadEdit;
             break;
         }
-        const auto position = static_cast<TextPosition>(edit.position);
-        text.erase(position, static_cast<TextPosition>(edit.removed));
-        text.insert(position, edit.added);
-        journal.typedAtMs = edit.typedAtMs;
-        ++journal.editCount;
+        for (const JournalEdit &edit : record) {
+            const auto position = static_cast<TextPosition>(edit.position);
+            text.erase(position, static_cast<TextPosition>(edit.removed));
+            text.insert(position, edit.added);
+            journal.typedAtMs = edit.typedAtMs;
+            ++journal.editCount;
+        }
     }
     journal.text = text.text();
     return {std::move(journal), damage};

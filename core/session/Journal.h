@@ -57,6 +57,22 @@ void writeJournalBase(const JournalHeader &header, const TextTree &text,
                       const std::function<void(std::string_view)> &put);
 std::string journalEditRecord(const JournalEdit &edit);
 
+// Edits made as one step (a Replace All), in one record that a recovery
+// replays whole or not at all: its size is the edits', not the stretch
+// they lie in. Each edit's position counts in the text the edits before
+// it left; every edit's `typedAtMs` is the step's.
+class JournalStepRecord
+{
+public:
+    JournalStepRecord(std::int64_t typedAtMs, std::size_t editCount);
+    void add(std::uint64_t position, std::uint64_t removed, std::u16string_view added);
+    // The record, once all `editCount` edits are added.
+    std::string finish();
+
+private:
+    std::string m_record;
+};
+
 struct RecoveredJournal {
     JournalHeader header;
     std::u16string text;

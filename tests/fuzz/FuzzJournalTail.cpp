@@ -4,8 +4,9 @@
 // before the damaged record, however it was damaged.
 //
 // Input: a byte for the damage kind, two for where it falls, then the
-// base's length and text, then edits of three bytes each (position,
-// removed, added length) followed by the added text's bytes.
+// base's length and text, then records: a byte for how many edits (one is
+// an edit's record, more a step's), then edits of three bytes each
+// (position, removed, added length) followed by the added text's bytes.
 
 #include "core/session/Journal.h"
 
@@ -57,24 +58,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::size_t lastRecordAt = 0;
     std::u16string beforeLast = text;
     std::size_t edits = 0;
+    std::size_t editsBeforeLast = 0;
+    std::size_t records = 0;
     while (!input.empty()) {
-        nolva::JournalEdit edit;
-        edit.typedAtMs = static_cast<std::int64_t>(edits);
-        edit.position = input.byte() % (text.size() + 1);
-        edit.removed = input.byte() % (text.size() - edit.position + 1);
-        edit.added = input.text(input.byte() % 64);
+        const std::size_t count = 1 + input.byte() % 4;
         beforeLast = text;
         lastRecordAt = log.size();
-        log += nolva::journalEditRecord(edit);
-        text.replace(edit.position, edit.removed, edit.added);
-        ++edits;
+        editsBeforeLast = edits;
+        nolva::JournalStepRecord step(static_cast<std::int64_t>(records), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            nolva::JournalEdit edit;
+            edit.typedAtMs = static_cast<std::int64_t>(records);
+            edit.position = input.byte() % (text.size() + 1);
+            edit.removed = input.byte() % (text.size() - edit.position + 1);
+            edit.added = input.text(input.byte() % 64);
+            if (count == 1)
+                log += nolva::journalEditRecord(edit);
+            else
+                step.add(edit.position, edit.removed, edit.added);
+            text.replace(edit.position, edit.removed, edit.added);
+            ++edits;
+        }
+        if (count > 1)
+            log += step.finish();
+        ++records;
     }
     if (edits == 0)
         return 0;
 
     const std::size_t lastSize = log.size() - lastRecordAt;
     std::u16string expected = beforeLast;
-    std::size_t expectedEdits = edits - 1;
+    std::size_t expectedEdits = editsBeforeLast;
     switch (damage) {
     case Damage::CutShort:
         log.resize(lastRecordAt + where % lastSize);

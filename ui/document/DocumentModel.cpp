@@ -78,5 +78,5 @@ void DocumentModel::report(const std::vector<nolva::TextChange> &changes)
     if (changes.empty())
         return;
     m_lastChange = tick();
-    emit changed(nolva::spanOf(changes), changes.size() > 1);
+    emit changed(nolva::spanOf(changes), changes);
 }

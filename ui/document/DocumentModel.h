@@ -67,9 +67,10 @@ signals:
     // is still as it was.
     void aboutToChange();
     // After a change: `span` is the stretch that one step changed, over all
-    // of its edits (see nolva::spanOf). `manyEdits`: the step made more than
-    // one edit, so the span may hold stretches no edit touched.
-    void changed(DocumentModel::Change span, bool manyEdits);
+    // of its edits (see nolva::spanOf). `edits`: the step's edits, each in
+    // the text the ones before it left; with more than one, the span may
+    // hold stretches no edit touched.
+    void changed(DocumentModel::Change span, const std::vector<DocumentModel::Change> &edits);
     void loaded();
     // markClean() was called.
     void markedClean();

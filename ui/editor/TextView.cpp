@@ -803,8 +803,9 @@ void TextView::redo()
     ensureCaretVisible();
 }
 
-void TextView::followChange(DocumentModel::Change change, bool manyEdits)
+void TextView::followChange(DocumentModel::Change change, const std::vector<DocumentModel::Change> &edits)
 {
+    const bool manyEdits = edits.size() > 1;
     const auto [position, removed, added] = change;
     const TextPosition linesBefore = m_lineCount;
     m_lineCount = lineCount();

@@ -176,7 +176,7 @@ private:
     TextPosition rowLineAndOffset(TextPosition row, TextPosition *lineIndex);
 
     void followLoad();
-    void followChange(DocumentModel::Change change, bool manyEdits);
+    void followChange(DocumentModel::Change change, const std::vector<DocumentModel::Change> &edits);
     void followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
                        TextPosition lastLine, TextPosition newLastLine);
     void afterEdit();

@@ -18,6 +18,15 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
     connect(slot.document.get(), &DocumentModel::markedClean, this, &SlotJournal::synced);
 }
 
+// More than one edit, each after the text the ones before it put in.
+bool SlotJournal::editsInOrder(const std::vector<DocumentModel::Change> &edits)
+{
+    for (std::size_t i = 1; i < edits.size(); ++i)
+        if (edits[i].position < edits[i - 1].position + edits[i - 1].added)
+            return false;
+    return edits.size() > 1;
+}
+
 void SlotJournal::takeBase()
 {
     // The text the edits apply to, taken at the first edit after the text
@@ -28,14 +37,27 @@ void SlotJournal::takeBase()
     m_baseTaken = true;
 }
 
-void SlotJournal::record(DocumentModel::Change change)
+void SlotJournal::record(DocumentModel::Change span, const std::vector<DocumentModel::Change> &edits)
 {
-    nolva::JournalEdit edit;
-    edit.typedAtMs = QDateTime::currentMSecsSinceEpoch();
-    edit.position = static_cast<std::uint64_t>(change.position);
-    edit.removed = static_cast<std::uint64_t>(change.removed);
-    edit.added = m_slot.document->text().text(change.position, change.added);
-    m_records += nolva::journalEditRecord(edit);
+    const std::int64_t typedAtMs = QDateTime::currentMSecsSinceEpoch();
+    const nolva::TextTree &text = m_slot.document->text();
+    if (editsInOrder(edits)) {
+        // Each edit's text is where it was put, as no later edit lies
+        // before it: the record costs the edits, not the stretch they span
+        // (a Replace All over a whole big text).
+        nolva::JournalStepRecord step(typedAtMs, edits.size());
+        for (const DocumentModel::Change &edit : edits)
+            step.add(static_cast<std::uint64_t>(edit.position), static_cast<std::uint64_t>(edit.removed),
+                     text.text(edit.position, edit.added));
+        m_records += step.finish();
+    } else {
+        nolva::JournalEdit edit;
+        edit.typedAtMs = typedAtMs;
+        edit.position = static_cast<std::uint64_t>(span.position);
+        edit.removed = static_cast<std::uint64_t>(span.removed);
+        edit.added = text.text(span.position, span.added);
+        m_records += nolva::journalEditRecord(edit);
+    }
     // The first edit goes with its base at once: the base takes long to
     // write for a big text, and the edit is safe only when both are there.
     if (!m_baseHanded)

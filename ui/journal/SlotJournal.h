@@ -32,8 +32,9 @@ public:
     void discard();
 
 private:
+    static bool editsInOrder(const std::vector<DocumentModel::Change> &edits);
     void takeBase();
-    void record(DocumentModel::Change change);
+    void record(DocumentModel::Change span, const std::vector<DocumentModel::Change> &edits);
     // The slot's text is now its file's (read, saved or written back): the
     // journal goes, and the text becomes the next base.
     void synced();

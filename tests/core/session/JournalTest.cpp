@@ -69,6 +69,43 @@ TEST(Journal, ALastRecordCutAnywhereLeavesTheEditsBeforeIt)
     }
 }
 
+// The edits of one step (a Replace All) are replayed all together or not
+// at all: a record cut anywhere, or an edit in it that does not fit the
+// text, leaves the text the step was made on.
+TEST(Journal, AStepIsReplayedWholeOrNotAtAll)
+{
+    const std::string baseBytes = journalBaseContent(header(), base);
+    const std::string first = journalEditRecord(edits[0]);
+    JournalStepRecord step(5000, 2);
+    step.add(0, 1, u"Z");
+    step.add(3, 0, u"字");
+    const std::string whole = first + step.finish();
+
+    const JournalRecovery r = recoverJournal(baseBytes, whole);
+    ASSERT_TRUE(r.journal);
+    EXPECT_EQ(r.journal->text, u"Zbc字XY\r\n日本語\0x");
+    EXPECT_EQ(r.journal->editCount, 3u);
+    EXPECT_EQ(r.journal->typedAtMs, 5000);
+    EXPECT_FALSE(r.damage);
+
+    const std::u16string beforeStep = u"abcXY\r\n日本語\0x";
+    for (std::size_t cut = first.size(); cut < whole.size(); ++cut) {
+        const JournalRecovery cutShort = recoverJournal(baseBytes, whole.substr(0, cut));
+        ASSERT_TRUE(cutShort.journal);
+        EXPECT_EQ(cutShort.journal->text, beforeStep) << "cut at " << cut;
+        EXPECT_EQ(cutShort.journal->editCount, 1u);
+        EXPECT_FALSE(cutShort.damage);
+    }
+
+    JournalStepRecord pastTheEnd(6000, 2);
+    pastTheEnd.add(0, 0, u"q");
+    pastTheEnd.add(100, 1, u"");
+    const JournalRecovery damaged = recoverJournal(baseBytes, first + pastTheEnd.finish());
+    ASSERT_TRUE(damaged.journal);
+    EXPECT_EQ(damaged.journal->text, beforeStep);
+    EXPECT_EQ(damaged.damage, JournalDamage::BadEdit);
+}
+
 struct DamageCase {
     const char *name;
     std::string base;

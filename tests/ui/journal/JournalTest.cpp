@@ -3,18 +3,22 @@
 #include "core/session/Journal.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
+#include "ui/document/DocumentModel.h"
 #include "ui/journal/JournalFolder.h"
 #include "ui/journal/JournalWriter.h"
 #include "ModalDriver.h"
 #include "ShownWindow.h"
 #include "TestFiles.h"
 #include "ui/editor/SlotEditor.h"
+#include "ui/editor/TextView.h"
+#include "ui/search/SlotSearch.h"
 #include "UiTestMain.h"
 #include "Unprivileged.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -133,6 +137,35 @@ private slots:
         second->acUndoExecute();
         QCOMPARE(second->amem()->text(), QStringLiteral("abc"));
         QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base")).size(), 1); // this program's own
+    }
+
+    // A step of many edits (Replace All, its undo, a move of text) comes
+    // back whole; a Replace All is journaled as its edits, not as the whole
+    // stretch they lie in.
+    void stepsOfManyEditsComeBackWhole()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += i % 10 ? "日本語の文章です。\r\n" : "日本語の文章 abc です。\r\n";
+        auto window = windowOnDocument(bytes);
+        QVERIFY(window);
+        SlotEditor &editor = *window->amem();
+        const auto journaledIsShown = [&] { return journaledTextA() == editor.text().toStdU16String(); };
+
+        QVERIFY(replaceAllInSlot(editor, QStringLiteral("abc"), QStringLiteral("wxyz"), true));
+        QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
+        const QStringList logs = journalFiles(QStringLiteral("journal-*-A.log"));
+        QCOMPARE(logs.size(), 1);
+        const qint64 logSize = QFileInfo(stateFolder() + u'/' + logs.first()).size();
+        QVERIFY2(logSize < bytes.size() / 4, qPrintable(QString::number(logSize)));
+
+        window->acUndoExecute();
+        QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
+        DocumentModel &document = qobject_cast<TextView *>(editor.widget())->document();
+        document.move(0, 40, 200); // moved down: its edits out of order
+        QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
+        document.move(300, 40, 10); // and up
+        QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
     }
 
     void twoJournalsForOnePageLoseNeither()
