@@ -8,7 +8,8 @@
 # Editors: nolva kwrite featherpad mousepad (those installed). Prints, for
 # each document, word wrap off and on, and editor: the median and the 95th
 # percentile of every key's milliseconds over all runs, and the first
-# key's after the file is read.
+# key's after the file is read. DOCUMENTS (small big line) and WRAPS
+# (false true) choose fewer cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -126,8 +127,8 @@ summary() { # file of milliseconds: median, 95th percentile, timeouts
           if (t) printf "  %d timeouts", t; printf "\n" }'
 }
 
-for document in small big line; do
-  for wrap in false true; do
+for document in ${DOCUMENTS:-small big line}; do
+  for wrap in ${WRAPS:-false true}; do
     wrap_settings "$wrap"
     for editor in "${editors[@]}"; do : >"$work/$editor.ms"; : >"$work/$editor.first"; done
     for ((run = 0; run < runs; ++run)); do

@@ -49,6 +49,20 @@ QString TextView::textOf(TextPosition position, TextPosition length) const
     return out;
 }
 
+// A line's text for its layout. A long one gets room to grow: the first
+// key typed in a line of millions would otherwise copy all of it.
+QString TextView::lineTextOf(TextPosition start, TextPosition length) const
+{
+    constexpr TextPosition longLine = 64 * 1024;
+    if (length <= longLine)
+        return textOf(start, length);
+    QString out;
+    out.reserve(length + length / 8);
+    out.resize(length); // within the room: the new characters are written next
+    text().copy(start, length, reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
 TextPosition TextView::lineOf(TextPosition position) const
 {
     return text().lineOfPosition(position);
@@ -102,7 +116,7 @@ LaidOutLine &TextView::line(TextPosition index)
     if (found != m_lines.end())
         return *found->second;
     const TextPosition start = startOfLine(index);
-    auto laidOut = std::make_unique<LaidOutLine>(textOf(start, endOfLine(index) - start), style());
+    auto laidOut = std::make_unique<LaidOutLine>(lineTextOf(start, endOfLine(index) - start), style());
     if (!m_preedit.isEmpty() && index == lineOf(m_caret))
         laidOut->setPreedit(m_caret - start, m_preedit, m_preeditFormats);
     if (!laidOut->settled())
@@ -146,7 +160,7 @@ void TextView::measureRows(TextPosition firstLine, TextPosition lastLine)
         if (auto found = m_lines.find(index); !oneRow && found != m_lines.end()) {
             rows = found->second->rowCount(); // settled as it is shown
         } else if (!oneRow) {
-            auto unshown = std::make_unique<LaidOutLine>(textOf(start, length), lineStyle);
+            auto unshown = std::make_unique<LaidOutLine>(lineTextOf(start, length), lineStyle);
             rows = unshown->rowCount();
             if (!unshown->settled()) {
                 // A long line counts its rows as estimated until it is cut

@@ -43,6 +43,7 @@ public:
     const nolva::TextTree &text() const { return m_document->text(); }
     TextPosition length() const { return text().length(); }
     QString textOf(TextPosition position, TextPosition length) const;
+    QString lineTextOf(TextPosition start, TextPosition length) const;
 
     using Step = DocumentModel::Step;
     // [position, position + removed) becomes `text` with its line breaks

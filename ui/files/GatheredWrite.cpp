@@ -12,7 +12,8 @@ constexpr std::size_t gatherBytes = 256 * 1024;
 
 void GatheredWrite::put(std::string_view piece)
 {
-    m_hash = nolva::contentHash(piece, m_hash);
+    if (m_hashing) // a byte at a time: as long as the write itself
+        m_hash = nolva::contentHash(piece, m_hash);
     if (m_gathered.size() + piece.size() > gatherBytes) {
         write(m_gathered);
         m_gathered.clear();

@@ -11,11 +11,13 @@
 
 // Bytes written to a file descriptor a piece at a time: small pieces are
 // gathered into writes of a few hundred KiB, big ones written as they
-// come. Counts and hashes them on the way, so that no one needs them whole.
+// come. Counts them, and hashes them when asked, on the way, so that no one
+// needs them whole.
 class GatheredWrite
 {
 public:
-    explicit GatheredWrite(int fd) : m_fd(fd) {}
+    enum class Hashing { No, Yes };
+    GatheredWrite(int fd, Hashing hashing) : m_fd(fd), m_hashing(hashing == Hashing::Yes) {}
 
     void put(std::string_view piece);
     // Writes what is gathered; 0, or the errno of the first failure.
@@ -28,6 +30,7 @@ private:
     void write(std::string_view bytes);
 
     int m_fd;
+    bool m_hashing;
     std::string m_gathered;
     off_t m_offset = 0;
     int m_error = 0;

@@ -165,7 +165,7 @@ std::optional<WriteResult> replaceByRename(const QByteArray &target, const struc
     } else {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
     }
-    GatheredWrite bytes(fd.get());
+    GatheredWrite bytes(fd.get(), GatheredWrite::Hashing::Yes);
     source([&bytes](std::string_view piece) { bytes.put(piece); });
     if (const int error = bytes.finish(); error != 0)
         return failed(Stage::Write, error);
@@ -259,7 +259,7 @@ int writePrivateFile(const QString &path, const BytesSource &source)
     if (!fd.valid())
         return errno;
     auto discard = qScopeGuard([&] { ::unlink(temporary.constData()); });
-    GatheredWrite bytes(fd.get());
+    GatheredWrite bytes(fd.get(), GatheredWrite::Hashing::No); // no one asks for its stamp
     source([&bytes](std::string_view piece) { bytes.put(piece); });
     if (const int error = bytes.finish(); error != 0)
         return error;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,11 @@ void JournalWriter::post(Job job)
 
 void JournalWriter::run()
 {
+    // Behind the window's thread and the X server for the CPU: a big base
+    // written at the first key takes tens of milliseconds on threads of its
+    // own, and on a machine of two cores it would hold up that key's
+    // pixels. The threads this one starts (the checksums) inherit it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
