@@ -374,12 +374,16 @@ void TextView::ensureCaretVisible()
 {
     // The rows far above the caret may be estimates: the measuring keeps
     // the line at the top, and so the caret, where it is. The lines that
-    // will show above it are measured now, or they would push it down.
+    // will show above it are measured now, or they would push it down;
+    // those measured already are not laid out again at every key.
     if (m_wordWrap) {
         const TextPosition caretLine = lineOf(m_caret);
         settleRowsNear(caretLine);
-        measureRows(std::max<TextPosition>(0, caretLine - visibleRows()), caretLine);
-        updateScrollBars();
+        const TextPosition firstUnknown = std::max(m_rowsKnownTo, caretLine - visibleRows());
+        if (firstUnknown <= caretLine) {
+            measureRows(std::max<TextPosition>(0, firstUnknown), caretLine);
+            updateScrollBars();
+        }
     }
     const CaretPlace place = caretPlace();
     const TextPosition first = firstVisibleRow();

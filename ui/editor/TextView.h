@@ -43,7 +43,6 @@ public:
     const nolva::TextTree &text() const { return m_document->text(); }
     TextPosition length() const { return text().length(); }
     QString textOf(TextPosition position, TextPosition length) const;
-    QString lineTextOf(TextPosition start, TextPosition length) const;
 
     using Step = DocumentModel::Step;
     // [position, position + removed) becomes `text` with its line breaks
@@ -176,6 +175,7 @@ private:
     QPoint textOrigin() const;
     TextPosition rowLineAndOffset(TextPosition row, TextPosition *lineIndex);
 
+    QString lineTextOf(TextPosition start, TextPosition length) const;
     void followLoad();
     void followChange(DocumentModel::Change change, const std::vector<DocumentModel::Change> &edits);
     void followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
