@@ -20,54 +20,13 @@ editors=("$@")
 build=$PWD/build
 [ -x "$build/bench/key_to_pixels" ] || { echo "build first: bash bench/run.sh (needs libxtst-dev)"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work" || true
-}
-trap cleanup EXIT
-
-poll() { # seconds, command...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-poll 30 test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-poll 30 xdpyinfo >/dev/null 2>&1
-openbox >/dev/null 2>&1 &
-pids+=($!)
-poll 30 wmctrl -m >/dev/null 2>&1
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_CONFIG_HOME=$work/config
-export GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+. bench/x_session.sh
 
 # The documents: Japanese prose in lines of about 60 characters, 5 KB and
 # 50 MB, and one line of 5 million characters.
-python3 - "$work" <<'EOF'
-import sys
-words = ["日本語の", "文章を", "書いて", "いる。", "これは", "テスト", "です", "。", "abc ", "エディタ", "で", "読む", "、"]
-def prose(size):
-    out, line, i, total = [], "", 0, 0
-    while total < size:
-        line += words[(i * 7 + i // 13) % len(words)]
-        i += 1
-        if len(line) >= 60:
-            out.append(line + "\r\n")
-            total += len(line) + 2
-            line = ""
-    return "".join(out)
-open(sys.argv[1] + "/small.txt", "w", encoding="utf-8", newline="").write(prose(1700))
-open(sys.argv[1] + "/big.txt", "w", encoding="utf-8", newline="").write(prose(17_000_000))
-open(sys.argv[1] + "/line.txt", "w", encoding="utf-8", newline="").write("x" * 5_000_000)
-EOF
+python3 bench/prose.py "$work/small.txt" 1700
+python3 bench/prose.py "$work/big.txt" 17000000
+head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
 
 # Word wrap for each editor, set before it starts.
 wrap_settings() { # on: true or false
@@ -78,36 +37,8 @@ wrap_settings() { # on: true or false
     >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 }
 
-# Busy: the CPU time of the program moved in the last half second.
-cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
-idle() {
-  local a b
-  a=$(cpu_of "$1"); sleep 0.5; b=$(cpu_of "$1")
-  [ -n "$a" ] && [ "$a" = "$b" ]
-}
-
-has_window() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)" ]; }
-
 start_editor() { # editor, document, wrap
-  # Each start afresh: no journal of nolva's nor swap file of kwrite's
-  # left by the one killed before, which would ask to recover.
-  local dir=$work/run
-  rm -rf "$dir" "$work"/.*.kate-swp && mkdir -p "$dir"
-  export XDG_STATE_HOME=$dir/state XDG_DATA_HOME=$dir/data
-  case $1 in
-    nolva)
-      printf '0,0,700,700\r\nAPG,%s,3,0\r\n' "$2" >"$dir/nolva.dat"
-      (cd "$dir" && exec "$build/nolva" >"$work/nolva.log" 2>&1) & ;;
-    kwrite) kwrite "$2" >/dev/null 2>&1 & ;;
-    featherpad) featherpad "$2" >/dev/null 2>&1 & ;;
-    mousepad) mousepad "$2" >/dev/null 2>&1 & ;;
-  esac
-  editor_pid=$!
-  pids+=("$editor_pid")
-  poll 120 has_window "$editor_pid" || return 1
-  window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | tail -n 1)
-  xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
-  poll 300 idle "$editor_pid" || return 1
+  launch_editor "$1" "$2" || return 1
   if [ "$1" = nolva ] && [ "$3" = true ]; then
     xdotool key --clearmodifiers alt+o w
     poll 300 idle "$editor_pid" || return 1

@@ -14,41 +14,9 @@ wrap=${2:-true}
 build=$PWD/build
 [ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work" || true
-}
-trap cleanup EXIT
+. bench/x_session.sh
+export XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data
 
-poll() { # seconds, command...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-poll 30 test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-poll 30 xdpyinfo >/dev/null 2>&1
-openbox >/dev/null 2>&1 &
-pids+=($!)
-poll 30 wmctrl -m >/dev/null 2>&1
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data
-
-cpu_ms() { awk '{ print ($14 + $15) * 10 }' "/proc/$1/stat" 2>/dev/null; }
-idle() {
-  local a b
-  a=$(cpu_ms "$1"); sleep 0.3; b=$(cpu_ms "$1")
-  [ -n "$a" ] && [ "$a" = "$b" ]
-}
-has_window() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)" ]; }
 
 head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
 printf '0,0,700,700\r\nAPG,%s,3,0\r\n' "$work/line.txt" >"$work/nolva.dat"
@@ -58,18 +26,18 @@ pids+=("$pid")
 poll 120 has_window "$pid"
 window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -n 1)
 xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
-poll 300 idle "$pid"
-[ "$wrap" = true ] && xdotool key --clearmodifiers alt+o w && poll 300 idle "$pid"
+poll 300 idle "$pid" 0.3
+[ "$wrap" = true ] && xdotool key --clearmodifiers alt+o w && poll 300 idle "$pid" 0.3
 xdotool mousemove --window "$window" 300 300 click 1 key --clearmodifiers ctrl+End
-poll 300 idle "$pid"
+poll 300 idle "$pid" 0.3
 
 # Return and Ctrl+Z in turn, each alone and measured until idle.
 rounds=20
 return_ms=0 undo_ms=0
 for ((i = 0; i < rounds; ++i)); do
-  before=$(cpu_ms "$pid"); xdotool key Return; poll 60 idle "$pid"
+  before=$(cpu_ms "$pid"); xdotool key Return; poll 60 idle "$pid" 0.3
   return_ms=$((return_ms + $(cpu_ms "$pid") - before))
-  before=$(cpu_ms "$pid"); xdotool key ctrl+z; poll 60 idle "$pid"
+  before=$(cpu_ms "$pid"); xdotool key ctrl+z; poll 60 idle "$pid" 0.3
   undo_ms=$((undo_ms + $(cpu_ms "$pid") - before))
 done
 echo "wrap $wrap: Return $((return_ms / rounds)) ms CPU, Ctrl+Z $((undo_ms / rounds)) ms CPU (mean of $rounds, idle ticks included)"
@@ -90,7 +58,7 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
   sent=$((sent + ${#words} + 1))
 done
 last=$(date +%s.%N)
-poll 600 idle "$pid"
+poll 600 idle "$pid" 0.3
 settled=$(date +%s.%N)
 echo "storm: $sent keys in $((SECONDS - start)) s; idle $(echo "$settled - $last - 0.3" | bc) s after the last key"
 

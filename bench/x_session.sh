@@ -1,0 +1,63 @@
+# Sourced by the benchmarks that drive whole programs: a scratch folder
+# ($work) and the processes started ($pids), both gone at exit; poll; a
+# real X server (Xvfb, at a display it chooses) with a window manager; an
+# editor started on a file and left to settle.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work" || true
+}
+trap cleanup EXIT
+
+poll() { # seconds, command...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# The program's CPU time (user and system) in ms, counted in ticks.
+cpu_ms() { awk '{ print ($14 + $15) * 10 }' "/proc/$1/stat" 2>/dev/null; }
+# Idle: the program's CPU time did not move for `seconds` (0.5).
+idle() { # pid [seconds]
+  local a b
+  a=$(cpu_ms "$1"); sleep "${2:-0.5}"; b=$(cpu_ms "$1")
+  [ -n "$a" ] && [ "$a" = "$b" ]
+}
+has_window() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)" ]; }
+
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+poll 30 test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+poll 30 xdpyinfo >/dev/null 2>&1
+openbox >/dev/null 2>&1 &
+pids+=($!)
+poll 30 wmctrl -m >/dev/null 2>&1
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_CONFIG_HOME=$work/config
+export GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+
+# Starts an editor on a file, afresh (no journal of nolva's nor swap file
+# of kwrite's left by one killed before, which would ask to recover), its
+# window 700 by 700, and waits until it is idle: sets editor_pid, window.
+launch_editor() { # editor, document
+  local dir=$work/run
+  rm -rf "$dir" "$work"/.*.kate-swp && mkdir -p "$dir"
+  export XDG_STATE_HOME=$dir/state XDG_DATA_HOME=$dir/data
+  case $1 in
+    nolva)
+      printf '0,0,700,700\r\nAPG,%s,3,0\r\n' "$2" >"$dir/nolva.dat"
+      (cd "$dir" && exec "$build/nolva" >"$work/nolva.log" 2>&1) & ;;
+    *) "$1" "$2" >/dev/null 2>&1 & ;;
+  esac
+  editor_pid=$!
+  pids+=("$editor_pid")
+  poll 120 has_window "$editor_pid" || return 1
+  window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | tail -n 1)
+  xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
+  poll 300 idle "$editor_pid"
+}
