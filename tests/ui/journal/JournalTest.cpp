@@ -162,9 +162,10 @@ private slots:
         window->acUndoExecute();
         QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
         DocumentModel &document = qobject_cast<TextView *>(editor.widget())->document();
-        document.move(0, 40, 200); // moved down: its edits out of order
+        document.move(0, editor.lineIndex(3), editor.lineIndex(20)); // lines moved down: edits out of order
         QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
-        document.move(300, 40, 10); // and up
+        const int from = editor.lineIndex(30);
+        document.move(from, editor.lineIndex(32) - from, editor.lineIndex(5)); // and up
         QTRY_VERIFY_WITH_TIMEOUT(journaledIsShown(), 10000);
     }
 
