@@ -28,30 +28,6 @@ python3 bench/prose.py "$work/small.txt" 1700
 python3 bench/prose.py "$work/big.txt" 17000000
 head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
 
-# Word wrap for each editor, set before it starts.
-wrap_settings() { # on: true or false
-  mkdir -p "$XDG_CONFIG_HOME/featherpad" "$XDG_CONFIG_HOME/glib-2.0/settings"
-  printf '[KTextEditor View]\nDynamic Word Wrap=%s\n' "$1" >"$XDG_CONFIG_HOME/kwriterc"
-  printf '[text]\nwrapByDefault=%s\n' "$1" >"$XDG_CONFIG_HOME/featherpad/fp.conf"
-  printf '[org/xfce/mousepad/preferences/view]\nword-wrap=%s\n' "$1" \
-    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
-}
-
-start_editor() { # editor, document, wrap
-  launch_editor "$1" "$2" || return 1
-  if [ "$1" = nolva ] && [ "$3" = true ]; then
-    xdotool key --clearmodifiers alt+o w
-    poll 300 idle "$editor_pid" || return 1
-  fi
-  xdotool mousemove --window "$window" 300 300 click 1 key --clearmodifiers ctrl+End
-  poll 300 idle "$editor_pid"
-}
-
-stop_editor() {
-  kill -9 "$editor_pid" 2>/dev/null || true
-  wait "$editor_pid" 2>/dev/null || true
-}
-
 summary() { # file of milliseconds: median, 95th percentile, timeouts
   sort -n "$1" | awk '/timeout/ { t++; next } { v[n++] = $1 }
     END { if (n) printf "median %.2f ms  p95 %.2f ms", v[int((n - 1) / 2)], v[int(n * 0.95 - 0.5)];
@@ -60,7 +36,6 @@ summary() { # file of milliseconds: median, 95th percentile, timeouts
 
 for document in ${DOCUMENTS:-small big line}; do
   for wrap in ${WRAPS:-false true}; do
-    wrap_settings "$wrap"
     for editor in "${editors[@]}"; do : >"$work/$editor.ms"; : >"$work/$editor.first"; done
     for ((run = 0; run < runs; ++run)); do
       for editor in "${editors[@]}"; do

@@ -1,7 +1,8 @@
 # Sourced by the benchmarks that drive whole programs: a scratch folder
 # ($work) and the processes started ($pids), both gone at exit; poll; a
 # real X server (Xvfb, at a display it chooses) with a window manager; an
-# editor started on a file and left to settle.
+# editor started on a file, word wrap set as asked, the caret at the end,
+# and left to settle.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -21,6 +22,9 @@ poll() { # seconds, command...
 
 # The program's CPU time (user and system) in ms, counted in ticks.
 cpu_ms() { awk '{ print ($14 + $15) * 10 }' "/proc/$1/stat" 2>/dev/null; }
+# The CPU time in µs its threads have run, to the nanosecond: for the cost
+# of a single key, below a tick. A thread that has ended is not counted.
+cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%d\n", ns / 1000 }'; }
 # Idle: the program's CPU time did not move for `seconds` (0.5).
 idle() { # pid [seconds]
   local a b
@@ -60,4 +64,31 @@ launch_editor() { # editor, document
   window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | tail -n 1)
   xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
   poll 300 idle "$editor_pid"
+}
+
+# Word wrap for each of the other editors, in its settings.
+wrap_settings() { # on: true or false
+  mkdir -p "$XDG_CONFIG_HOME/featherpad" "$XDG_CONFIG_HOME/glib-2.0/settings"
+  printf '[KTextEditor View]\nDynamic Word Wrap=%s\n' "$1" >"$XDG_CONFIG_HOME/kwriterc"
+  printf '[text]\nwrapByDefault=%s\n' "$1" >"$XDG_CONFIG_HOME/featherpad/fp.conf"
+  printf '[org/xfce/mousepad/preferences/view]\nword-wrap=%s\n' "$1" \
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+}
+
+# Starts an editor with word wrap as asked (nolva's own is switched with
+# its menu), the caret at the end of the document, and waits until idle.
+start_editor() { # editor, document, wrap: true or false
+  wrap_settings "$3"
+  launch_editor "$1" "$2" || return 1
+  if [ "$1" = nolva ] && [ "$3" = true ]; then
+    xdotool key --clearmodifiers alt+o w
+    poll 300 idle "$editor_pid" || return 1
+  fi
+  xdotool mousemove --window "$window" 300 300 click 1 key --clearmodifiers ctrl+End
+  poll 300 idle "$editor_pid"
+}
+
+stop_editor() {
+  kill -9 "$editor_pid" 2>/dev/null || true
+  wait "$editor_pid" 2>/dev/null || true
 }
