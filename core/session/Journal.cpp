@@ -2,26 +2,29 @@
 
 #include "core/base/ContentHash.h"
 #include "core/document/TextTree.h"
+#include "core/session/WordChecksum.h"
 
 #include <bit>
 #include <charconv>
-#include <future>
-#include <system_error>
 #include <cstring>
 
 namespace nolva {
 namespace {
 
-constexpr std::string_view baseMagic = "nolva-journal-base-1";
+constexpr std::string_view baseMagic = "nolva-journal-base-2";
+// A base the program wrote before its checksum went a word at a time: a
+// journal left by it is still read.
+constexpr std::string_view byteSummedBaseMagic = "nolva-journal-base-1";
 constexpr std::string_view editMagic = "E";
 constexpr std::string_view stepMagic = "S";
 
-// Enough to tell a damaged record from a whole one; taken a piece at a
-// time, each piece's goes on from the last one's.
-std::uint64_t checksumOf(std::string_view bytes, std::uint64_t from = contentHashStart)
+// A record's checksum: enough to tell a damaged record from a whole one.
+std::uint64_t checksumOf(std::string_view bytes)
 {
-    return contentHash(bytes, from);
+    return contentHash(bytes);
 }
+
+using ChecksumOf = std::uint64_t (*)(std::string_view);
 
 void addField(std::string &content, std::string_view field)
 {
@@ -37,12 +40,13 @@ void addNumber(std::string &content, Number value)
 
 void appendUtf16Le(std::string &content, std::u16string_view text)
 {
-    const std::size_t at = content.size();
-    content.resize(at + text.size() * 2);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(content.data() + at, text.data(), text.size() * 2); // the bytes as they are kept
+        // The bytes as they are kept.
+        content.append(reinterpret_cast<const char *>(text.data()), text.size() * 2);
         return;
     }
+    const std::size_t at = content.size();
+    content.resize(at + text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         content[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
         content[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
@@ -146,11 +150,11 @@ public:
     }
 
     // The checksum of everything read since `mark`, as the next field.
-    bool checksumMatches(std::size_t mark)
+    bool checksumMatches(std::size_t mark, ChecksumOf sum = checksumOf)
     {
         const std::string_view covered = m_start.substr(mark, consumed() - mark);
         std::uint64_t stored = 0;
-        return number(stored) && stored == checksumOf(covered);
+        return number(stored) && stored == sum(covered);
     }
 
     std::size_t consumed() const { return m_start.size() - m_bytes.size(); }
@@ -164,13 +168,17 @@ private:
     std::string_view m_start;
 };
 
-bool readHeader(FieldReader &reader, JournalHeader &header)
+// The header of a base, and the checksum its magic says it has.
+bool readHeader(FieldReader &reader, JournalHeader &header, ChecksumOf &baseChecksum)
 {
     std::string_view magic, slot, path;
     int hasHash = 0, exists = 0;
     std::uint64_t hash = 0;
     JournalFileStamp &s = header.stamp;
-    if (!reader.field(magic) || magic != baseMagic || !reader.field(slot) || slot.size() != 1 ||
+    if (!reader.field(magic) || (magic != baseMagic && magic != byteSummedBaseMagic))
+        return false;
+    baseChecksum = magic == baseMagic ? WordChecksum::of : checksumOf;
+    if (!reader.field(slot) || slot.size() != 1 ||
         (slot[0] != 'A' && slot[0] != 'B') || !reader.field(path) || !reader.number(header.encodingIndex) ||
         header.encodingIndex < 0 || header.encodingIndex > 3 || !reader.number(exists) || !reader.number(s.device) ||
         !reader.number(s.inode) || !reader.number(s.size) || !reader.number(s.modifiedNs) ||
@@ -205,38 +213,26 @@ void writeJournalBase(const JournalHeader &header, const TextTree &text,
     addNumber(head, s.contentHash ? 1 : 0);
     addNumber(head, s.contentHash.value_or(0));
     addNumber(head, text.length());
-    std::uint64_t checksum = checksumOf(head);
+    WordChecksum checksum;
+    checksum.add(head);
     put(head);
-    // Leaves gathered into pieces of a MiB, each checksummed on a thread of
-    // its own while it is put, and the next one gathered: the checksum
-    // goes a byte at a time and would take as long as the writes.
+    // The leaves gathered into pieces of a MiB.
     constexpr std::size_t pieceBytes = 1024 * 1024;
-    std::string pieces[2];
-    std::size_t current = 0;
-    std::future<std::uint64_t> summing;
+    std::string piece;
+    piece.reserve(pieceBytes + 64 * 1024);
     const auto putPiece = [&] {
-        const std::string &piece = pieces[current];
-        const std::uint64_t before = summing.valid() ? summing.get() : checksum;
-        try {
-            summing = std::async(std::launch::async, [&piece, before] { return checksumOf(piece, before); });
-        } catch (const std::system_error &) { // no thread to be had: here, then
-            std::promise<std::uint64_t> done;
-            done.set_value(checksumOf(piece, before));
-            summing = done.get_future();
-        }
+        checksum.add(piece);
         put(piece);
-        current ^= 1;
-        pieces[current].clear(); // its checksum is taken
+        piece.clear();
     };
     text.forEachChunk(0, text.length(), [&](std::u16string_view chunk) {
-        appendUtf16Le(pieces[current], chunk);
-        if (pieces[current].size() >= pieceBytes)
+        appendUtf16Le(piece, chunk);
+        if (piece.size() >= pieceBytes)
             putPiece();
     });
     putPiece();
-    checksum = summing.get();
     std::string tail;
-    addNumber(tail, checksum);
+    addNumber(tail, checksum.value());
     put(tail);
 }
 
@@ -325,8 +321,9 @@ JournalRecovery recoverJournal(std::string_view base, std::string_view log)
     // replayed in one pass over it.
     TextTree text;
     FieldReader baseReader(base);
-    if (!readHeader(baseReader, journal.header) || !baseReader.text(text) || !baseReader.checksumMatches(0) ||
-        !baseReader.atEnd())
+    ChecksumOf baseChecksum = nullptr;
+    if (!readHeader(baseReader, journal.header, baseChecksum) || !baseReader.text(text) ||
+        !baseReader.checksumMatches(0, baseChecksum) || !baseReader.atEnd())
         return {std::nullopt, JournalDamage::BadBase};
 
     std::optional<JournalDamage> damage;

@@ -90,9 +90,8 @@ void JournalWriter::post(Job job)
 void JournalWriter::run()
 {
     // Behind the window's thread and the X server for the CPU: a big base
-    // written at the first key takes tens of milliseconds on threads of its
-    // own, and on a machine of two cores it would hold up that key's
-    // pixels. The threads this one starts (the checksums) inherit it.
+    // written at the first key takes tens of milliseconds, and on a machine
+    // of two cores it would hold up that key's pixels.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {

@@ -1,5 +1,7 @@
 #include "core/session/Journal.h"
 
+#include "core/base/ContentHash.h"
+
 #include <gtest/gtest.h>
 
 using namespace nolva;
@@ -31,6 +33,12 @@ const std::vector<JournalEdit> edits = {
     {2000, 0, 1, u""},             // a Delete at the start
     {3000, 4, 2, u"\r\n\r\n\xD83D"}, // a break replaced, half a pair left as typed
 };
+
+std::string flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
 
 } // namespace
 
@@ -106,6 +114,28 @@ TEST(Journal, AStepIsReplayedWholeOrNotAtAll)
     EXPECT_EQ(damaged.damage, JournalDamage::BadEdit);
 }
 
+// A journal the program left before its base's checksum went a word at a
+// time: the same fields, "nolva-journal-base-1", and the checksum of the
+// bytes one at a time.
+TEST(Journal, ABaseOfTheFormerKindIsStillRead)
+{
+    std::string former = journalBaseContent(header(), base);
+    former.replace(0, former.find('\0'), "nolva-journal-base-1");
+    former.erase(former.find_last_not_of("0123456789", former.size() - 2) + 1); // the checksum
+    former += std::to_string(contentHash(former)) + '\0';
+
+    const JournalRecovery r = recoverJournal(former, logOf(edits));
+    ASSERT_TRUE(r.journal);
+    EXPECT_FALSE(r.damage);
+    EXPECT_EQ(r.journal->header, header());
+    EXPECT_EQ(r.journal->text, u"bcXY\r\n\r\n\xD83D日本語\0x");
+
+    // Its checksum is the bytes', not the words'.
+    const JournalRecovery flippedByte = recoverJournal(flipped(former, 120), "");
+    EXPECT_FALSE(flippedByte.journal);
+    EXPECT_EQ(flippedByte.damage, JournalDamage::BadBase);
+}
+
 struct DamageCase {
     const char *name;
     std::string base;
@@ -120,12 +150,6 @@ TEST_P(JournalDamaged, IsToldAsDamage)
     const JournalRecovery r = recoverJournal(GetParam().base, GetParam().log);
     EXPECT_FALSE(r.journal);
     EXPECT_EQ(r.damage, GetParam().damage);
-}
-
-std::string flipped(std::string bytes, std::size_t at)
-{
-    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
