@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Writing a 50 MB document back, as the whole program pays for it, beside
 # another editor's save: each alone on a real X server (Xvfb, openbox) with
-# the same file, one key typed at its end. nolva writes back as it closes:
-# its CPU time from the close to its end, and beside it the same close with
-# nothing typed (nothing to write). kwrite saves with Ctrl+S: its CPU time
-# until idle. Run by hand, never in the test run:
+# the same file, one key typed at its end. nolva writes its documents back
+# as it closes: its CPU time from the close to its end, the end of the
+# program counted in. kwrite saves with Ctrl+S: its CPU time until idle.
+# Run by hand, never in the test run:
 #   bash bench/write_back.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ python3 bench/prose.py "$work/big.txt" 17000000
 
 # nolva under time(1), which tells its CPU time when it ends; the close's
 # share is that less what /proc counted before it. Sets close_ms.
-close_nolva() { # type a key first: true or false
+close_nolva() {
   local dir=$work/run before
   rm -rf "$dir" && mkdir -p "$dir"
   export XDG_STATE_HOME=$dir/state XDG_DATA_HOME=$dir/data
@@ -34,19 +34,18 @@ close_nolva() { # type a key first: true or false
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   poll 300 idle "$editor_pid"
   xdotool mousemove --window "$window" 300 300 click 1 key --clearmodifiers ctrl+End
-  [ "$1" = true ] && xdotool key W
+  xdotool key W
   poll 60 idle "$editor_pid"
   before=$(cpu_ms "$editor_pid")
   wmctrl -i -c "$window"
   wait "$time_pid" || true
   close_ms=$(awk -v before="$before" '{ print int(($1 + $2) * 1000 - before) }' "$work/times")
-  if [ "$1" = true ] && cmp -s "$work/big.txt" "$dir/big.txt"; then echo "nolva wrote nothing back" >&2; fi
+  if cmp -s "$work/big.txt" "$dir/big.txt"; then echo "nolva wrote nothing back" >&2; fi
 }
 
 for ((run = 0; run < runs; ++run)); do
-  close_nolva true; written=$close_ms
-  close_nolva false
-  echo "nolva: close writing 50 MB back ${written} ms CPU; close with nothing to write ${close_ms} ms"
+  close_nolva
+  echo "nolva: close, writing 50 MB back, ${close_ms} ms CPU"
   if command -v kwrite >/dev/null; then
     cp "$work/big.txt" "$work/kwrite.txt"
     launch_editor kwrite "$work/kwrite.txt"
