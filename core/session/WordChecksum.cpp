@@ -41,6 +41,8 @@ void WordChecksum::addBlocks(const char *blocks, std::size_t count)
 
 void WordChecksum::add(std::string_view bytes)
 {
+    if (bytes.empty()) // perhaps no bytes at all to copy from
+        return;
     if (m_waitingCount > 0) {
         const std::size_t taken = std::min(bytes.size(), blockBytes - m_waitingCount);
         std::memcpy(m_waiting.data() + m_waitingCount, bytes.data(), taken);
