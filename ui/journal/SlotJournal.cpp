@@ -4,7 +4,15 @@
 #include "ui/journal/JournalStamp.h"
 #include "ui/slot/DocumentSlot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
+
+namespace {
+
+const QEvent::Type baseDue = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
 
 SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, JournalWriter::Files files,
                          QObject *parent)
@@ -58,14 +66,34 @@ void SlotJournal::record(DocumentModel::Change span, const std::vector<DocumentM
         edit.added = text.text(span.position, span.added);
         m_records += nolva::journalEditRecord(edit);
     }
-    // The first edit goes with its base at once: the base takes long to
-    // write for a big text, and the edit is safe only when both are there.
-    if (!m_baseHanded)
-        return writeNow();
+    // The first edit goes with its base as soon as the window has drawn
+    // it: the base takes long to write for a big text, the edit is safe
+    // only when both are there, and a base written while the key was drawn
+    // held up its pixels. What the key drew waits in the event queue at
+    // low priority; this goes in behind it, twice over, so that it is
+    // behind whatever the key put there, in whatever order.
+    if (!m_baseHanded) {
+        if (m_baseDueHops == 0) {
+            m_baseDueHops = 2;
+            QCoreApplication::postEvent(this, new QEvent(baseDue), Qt::LowEventPriority);
+        }
+        return;
+    }
     // Not restarted by later edits: written within a second of each one,
     // even while the user keeps typing.
     if (!m_timer.isActive())
         m_timer.start();
+}
+
+bool SlotJournal::event(QEvent *event)
+{
+    if (event->type() != baseDue)
+        return QObject::event(event);
+    if (--m_baseDueHops > 0)
+        QCoreApplication::postEvent(this, new QEvent(baseDue), Qt::LowEventPriority);
+    else if (!m_baseHanded)
+        writeNow();
+    return true;
 }
 
 void SlotJournal::writeNow()

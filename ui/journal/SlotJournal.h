@@ -31,6 +31,9 @@ public:
     // Dropped, whatever the slot holds: a close that ended normally.
     void discard();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     static bool editsInOrder(const std::vector<DocumentModel::Change> &edits);
     void takeBase();
@@ -46,6 +49,7 @@ private:
     nolva::TextTree m_base; // a snapshot, until it is handed to the writer
     bool m_baseTaken = false;
     bool m_baseHanded = false;
+    int m_baseDueHops = 0; // of the event that hands the base over, still to go
     std::string m_records;   // edits not yet handed to the writer
     QTimer m_timer;
 };
