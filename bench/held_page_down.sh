@@ -10,11 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 wrap=${2:-false}
-build=$PWD/build
-[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
-
 . bench/x_session.sh
-python3 bench/prose.py "$work/big.txt" 17000000
+make_documents big
 # The X server repeats the held key at its defaults: after 660 ms, 25 a second.
 
 launch_editor nolva "$work/big.txt"

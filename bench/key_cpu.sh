@@ -12,19 +12,9 @@
 # default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-3}
-keys=${2:-40}
-shift $(($# < 2 ? $# : 2))
-editors=("$@")
-[ ${#editors[@]} -gt 0 ] || editors=(nolva kwrite featherpad mousepad)
-build=$PWD/build
-[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
-
 . bench/x_session.sh
-
-python3 bench/prose.py "$work/small.txt" 1700
-python3 bench/prose.py "$work/big.txt" 17000000
-head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
+runs_keys_editors "$@"
+make_documents ${DOCUMENTS:-big}
 
 sequence=()
 for ((i = 0; i < keys; ++i)); do

@@ -12,21 +12,10 @@
 # (false true) choose fewer cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-3}
-keys=${2:-40}
-shift $(($# < 2 ? $# : 2))
-editors=("$@")
-[ ${#editors[@]} -gt 0 ] || editors=(nolva kwrite featherpad mousepad)
-build=$PWD/build
-[ -x "$build/bench/key_to_pixels" ] || { echo "build first: bash bench/run.sh (needs libxtst-dev)"; exit 1; }
-
+[ -x build/bench/key_to_pixels ] || { echo "build first: bash bench/run.sh (needs libxtst-dev)"; exit 1; }
 . bench/x_session.sh
-
-# The documents: Japanese prose in lines of about 60 characters, 5 KB and
-# 50 MB, and one line of 5 million characters.
-python3 bench/prose.py "$work/small.txt" 1700
-python3 bench/prose.py "$work/big.txt" 17000000
-head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
+runs_keys_editors "$@"
+make_documents ${DOCUMENTS:-small big line}
 
 summary() { # file of milliseconds: median, 95th percentile, timeouts
   sort -n "$1" | awk '/timeout/ { t++; next } { v[n++] = $1 }

@@ -11,14 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 wrap=${2:-true}
-build=$PWD/build
-[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
-
 . bench/x_session.sh
 export XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data
 
 
-head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt"
+make_documents line
 printf '0,0,700,700\r\nAPG,%s,3,0\r\n' "$work/line.txt" >"$work/nolva.dat"
 (cd "$work" && exec "$build/nolva" >"$work/nolva.log" 2>&1) &
 pid=$!

@@ -15,9 +15,6 @@ runs=${1:-3}
 shift $(($# < 1 ? $# : 1))
 editors=("$@")
 [ ${#editors[@]} -gt 0 ] || editors=(nolva kwrite)
-build=$PWD/build
-[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
-
 . bench/x_session.sh
 mkdir -p "$XDG_CONFIG_HOME"
 

@@ -9,11 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-build=$PWD/build
-[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
-
 . bench/x_session.sh
-python3 bench/prose.py "$work/big.txt" 17000000
+make_documents big
 
 # nolva under time(1), which tells its CPU time when it ends; the close's
 # share is that less what /proc counted before it. Sets close_ms.

@@ -3,6 +3,8 @@
 # real X server (Xvfb, at a display it chooses) with a window manager; an
 # editor started on a file, word wrap set as asked, the caret at the end,
 # and left to settle.
+build=$PWD/build
+[ -x "$build/nolva" ] || { echo "build first: bash scripts/setup.sh"; exit 1; }
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -44,6 +46,30 @@ poll 30 wmctrl -m >/dev/null 2>&1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_CONFIG_HOME=$work/config
 export GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+
+# The arguments of the benchmarks that send keys to editors side by side:
+# runs, keys and editors (by default every one of those compared).
+runs_keys_editors() { # [RUNS] [KEYS] [EDITORS...]
+  runs=${1:-3}
+  keys=${2:-40}
+  shift $(($# < 2 ? $# : 2))
+  editors=("$@")
+  [ ${#editors[@]} -gt 0 ] || editors=(nolva kwrite featherpad mousepad)
+}
+
+# The documents the benchmarks open, made in $work as NAME.txt: small and
+# big, Japanese prose in lines of about 60 characters, 5 KB and 50 MB; line,
+# one line of 5 million characters.
+make_documents() { # names...
+  local name
+  for name in "$@"; do
+    case $name in
+      small) python3 bench/prose.py "$work/small.txt" 1700 ;;
+      big) python3 bench/prose.py "$work/big.txt" 17000000 ;;
+      line) head -c 5000000 /dev/zero | tr '\0' x >"$work/line.txt" ;;
+    esac
+  done
+}
 
 # Starts an editor on a file, afresh (no journal of nolva's nor swap file
 # of kwrite's left by one killed before, which would ask to recover), its
