@@ -74,6 +74,9 @@ make_documents() { # names...
 # Starts an editor on a file, afresh (no journal of nolva's nor swap file
 # of kwrite's left by one killed before, which would ask to recover), its
 # window 700 by 700, and waits until it is idle: sets editor_pid, window.
+# nolva runs under the command in `nolva_under`, if any (time(1), say);
+# editor_pid is still nolva's own.
+nolva_under=()
 launch_editor() { # editor, document
   local dir=$work/run
   rm -rf "$dir" "$work"/.*.kate-swp && mkdir -p "$dir"
@@ -81,11 +84,16 @@ launch_editor() { # editor, document
   case $1 in
     nolva)
       printf '0,0,700,700\r\nAPG,%s,3,0\r\n' "$2" >"$dir/nolva.dat"
-      (cd "$dir" && exec "$build/nolva" >"$work/nolva.log" 2>&1) & ;;
+      (cd "$dir" && exec "${nolva_under[@]}" "$build/nolva" >"$work/nolva.log" 2>&1) & ;;
     *) "$1" "$2" >/dev/null 2>&1 & ;;
   esac
   editor_pid=$!
   pids+=("$editor_pid")
+  if [ "$1" = nolva ] && [ ${#nolva_under[@]} -gt 0 ]; then
+    poll 30 pgrep -P "$editor_pid" >/dev/null || return 1
+    editor_pid=$(pgrep -P "$editor_pid")
+    pids+=("$editor_pid")
+  fi
   poll 120 has_window "$editor_pid" || return 1
   window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | tail -n 1)
   xdotool windowsize "$window" 700 700 windowactivate --sync "$window" 2>/dev/null || true
