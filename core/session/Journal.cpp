@@ -15,6 +15,8 @@ constexpr std::string_view baseMagic = "nolva-journal-base-2";
 // A base the program wrote before its checksum went a word at a time: a
 // journal left by it is still read.
 constexpr std::string_view byteSummedBaseMagic = "nolva-journal-base-1";
+// A base that names the file its text was read from.
+constexpr std::string_view fileBaseMagic = "nolva-journal-file-1";
 constexpr std::string_view editMagic = "E";
 constexpr std::string_view stepMagic = "S";
 
@@ -168,16 +170,13 @@ private:
     std::string_view m_start;
 };
 
-// The header of a base, and the checksum its magic says it has.
-bool readHeader(FieldReader &reader, JournalHeader &header, ChecksumOf &baseChecksum)
+// The header of a base after its magic.
+bool readHeader(FieldReader &reader, JournalHeader &header)
 {
-    std::string_view magic, slot, path;
+    std::string_view slot, path;
     int hasHash = 0, exists = 0;
     std::uint64_t hash = 0;
     JournalFileStamp &s = header.stamp;
-    if (!reader.field(magic) || (magic != baseMagic && magic != byteSummedBaseMagic))
-        return false;
-    baseChecksum = magic == baseMagic ? WordChecksum::of : checksumOf;
     if (!reader.field(slot) || slot.size() != 1 ||
         (slot[0] != 'A' && slot[0] != 'B') || !reader.field(path) || !reader.number(header.encodingIndex) ||
         header.encodingIndex < 0 || header.encodingIndex > 3 || !reader.number(exists) || !reader.number(s.device) ||
@@ -192,14 +191,11 @@ bool readHeader(FieldReader &reader, JournalHeader &header, ChecksumOf &baseChec
     return true;
 }
 
-} // namespace
-
-void writeJournalBase(const JournalHeader &header, const TextTree &text,
-                      const std::function<void(std::string_view)> &put)
+std::string headerOf(std::string_view magic, const JournalHeader &header)
 {
     std::string head;
     head.reserve(256 + header.path.size());
-    addField(head, baseMagic);
+    addField(head, magic);
     addField(head, std::string_view(&header.slot, 1));
     addField(head, header.path);
     addNumber(head, header.encodingIndex);
@@ -212,6 +208,15 @@ void writeJournalBase(const JournalHeader &header, const TextTree &text,
     addNumber(head, s.changedNs);
     addNumber(head, s.contentHash ? 1 : 0);
     addNumber(head, s.contentHash.value_or(0));
+    return head;
+}
+
+} // namespace
+
+void writeJournalBase(const JournalHeader &header, const TextTree &text,
+                      const std::function<void(std::string_view)> &put)
+{
+    std::string head = headerOf(baseMagic, header);
     addNumber(head, text.length());
     WordChecksum checksum;
     checksum.add(head);
@@ -241,6 +246,28 @@ std::string journalBaseContent(const JournalHeader &header, std::u16string_view 
     std::string content;
     writeJournalBase(header, TextTree::fromText(text), [&](std::string_view piece) { content += piece; });
     return content;
+}
+
+std::string journalFileBaseContent(const JournalFileBase &base)
+{
+    std::string content = headerOf(fileBaseMagic, base.header);
+    addNumber(content, base.fileBytes.size);
+    addNumber(content, base.fileBytes.checksum);
+    addNumber(content, base.textLength);
+    addNumber(content, WordChecksum::of(content));
+    return content;
+}
+
+std::optional<JournalFileBase> readJournalFileBase(std::string_view base)
+{
+    JournalFileBase named;
+    FieldReader reader(base);
+    std::string_view magic;
+    if (!reader.field(magic) || magic != fileBaseMagic || !readHeader(reader, named.header) ||
+        !reader.number(named.fileBytes.size) || !reader.number(named.fileBytes.checksum) ||
+        !reader.number(named.textLength) || !reader.checksumMatches(0, WordChecksum::of) || !reader.atEnd())
+        return std::nullopt;
+    return named;
 }
 
 std::string journalEditRecord(const JournalEdit &edit)
@@ -315,17 +342,27 @@ bool editsFit(const std::vector<JournalEdit> &edits, std::uint64_t length)
 
 JournalRecovery recoverJournal(std::string_view base, std::string_view log)
 {
-    RecoveredJournal journal;
-    // The edits go into a tree, each in time logarithmic in the text, and
-    // the text is made flat once at the end: a long log of a big text is
-    // replayed in one pass over it.
+    // The base's text goes into a tree, where each edit takes time
+    // logarithmic in the text.
+    JournalHeader header;
     TextTree text;
     FieldReader baseReader(base);
-    ChecksumOf baseChecksum = nullptr;
-    if (!readHeader(baseReader, journal.header, baseChecksum) || !baseReader.text(text) ||
-        !baseReader.checksumMatches(0, baseChecksum) || !baseReader.atEnd())
+    std::string_view magic;
+    if (!baseReader.field(magic) || (magic != baseMagic && magic != byteSummedBaseMagic))
         return {std::nullopt, JournalDamage::BadBase};
+    const ChecksumOf baseChecksum = magic == baseMagic ? WordChecksum::of : checksumOf;
+    if (!readHeader(baseReader, header) || !baseReader.text(text) || !baseReader.checksumMatches(0, baseChecksum) ||
+        !baseReader.atEnd())
+        return {std::nullopt, JournalDamage::BadBase};
+    return recoverJournal(std::move(header), std::move(text), log);
+}
 
+JournalRecovery recoverJournal(JournalHeader header, TextTree text, std::string_view log)
+{
+    // The text is made flat once at the end: a long log of a big text is
+    // replayed in one pass over it.
+    RecoveredJournal journal;
+    journal.header = std::move(header);
     std::optional<JournalDamage> damage;
     FieldReader logReader(log);
     std::vector<JournalEdit> record;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/TextTree.h"
+#include "core/session/WordChecksum.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,22 @@ std::string journalBaseContent(const JournalHeader &header, std::u16string_view 
 // big text is never held twice: `put` gets the bytes in order.
 void writeJournalBase(const JournalHeader &header, const TextTree &text,
                       const std::function<void(std::string_view)> &put);
+
+// A base that names the file its text was read from, and the bytes it
+// read, in place of holding the text: it costs its header where a whole
+// base costs the document. It is good while the file holds those bytes,
+// which a recovery reads in the header's encoding.
+struct JournalFileBase {
+    JournalHeader header;
+    SummedBytes fileBytes;
+    std::uint64_t textLength = 0; // of the text the bytes read as
+
+    bool operator==(const JournalFileBase &) const = default;
+};
+std::string journalFileBaseContent(const JournalFileBase &base);
+// None for a base of another kind, or one that does not read whole.
+std::optional<JournalFileBase> readJournalFileBase(std::string_view base);
+
 std::string journalEditRecord(const JournalEdit &edit);
 
 // Edits made as one step (a Replace All), in one record that a recovery
@@ -93,5 +110,8 @@ struct JournalRecovery {
 // record that does not read or does not fit the text: the log ends there
 // and the edits before it are the text.
 JournalRecovery recoverJournal(std::string_view base, std::string_view log);
+// The same for a base that names its file: its header, and the text read
+// from the file once it was found to hold the bytes the base names.
+JournalRecovery recoverJournal(JournalHeader header, TextTree text, std::string_view log);
 
 } // namespace nolva

@@ -43,6 +43,7 @@ void WordChecksum::add(std::string_view bytes)
 {
     if (bytes.empty()) // perhaps no bytes at all to copy from
         return;
+    m_size += bytes.size();
     if (m_waitingCount > 0) {
         const std::size_t taken = std::min(bytes.size(), blockBytes - m_waitingCount);
         std::memcpy(m_waiting.data() + m_waitingCount, bytes.data(), taken);
@@ -73,6 +74,13 @@ std::uint64_t WordChecksum::of(std::string_view bytes)
     WordChecksum checksum;
     checksum.add(bytes);
     return checksum.value();
+}
+
+SummedBytes SummedBytes::of(std::string_view bytes)
+{
+    WordChecksum checksum;
+    checksum.add(bytes);
+    return checksum.summed();
 }
 
 } // namespace nolva

@@ -9,6 +9,16 @@
 
 namespace nolva {
 
+// Bytes told by how many they are and their checksum: what a journal keeps
+// of a file's bytes in place of the bytes.
+struct SummedBytes {
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+
+    static SummedBytes of(std::string_view bytes);
+    bool operator==(const SummedBytes &) const = default;
+};
+
 // The checksum of a journal's base, which is as big as the document: byte
 // by byte, as a record's, it took longer than writing the base. FNV-1a's
 // step is taken a 64-bit word at a time, the high half folded onto the low
@@ -23,6 +33,8 @@ class WordChecksum
 public:
     void add(std::string_view bytes);
     std::uint64_t value() const;
+    // The bytes added so far, with their checksum.
+    SummedBytes summed() const { return {m_size, value()}; }
 
     static std::uint64_t of(std::string_view bytes);
 
@@ -36,6 +48,7 @@ private:
                                             contentHashStart + 3};
     std::array<char, blockBytes> m_waiting{};
     std::size_t m_waitingCount = 0;
+    std::uint64_t m_size = 0;
 };
 
 } // namespace nolva

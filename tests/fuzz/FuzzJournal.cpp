@@ -1,6 +1,7 @@
 // The journal's reader on any bytes, split into a base and a log (the
-// first two bytes give the base's length): no crash; and a journal it recovers, written again as a base, is recovered
-// the same.
+// first two bytes give the base's length): no crash; a journal it recovers,
+// written again as a base, is recovered the same; and a base that names
+// its file, read from the same bytes and written again, reads the same.
 
 #include "core/session/Journal.h"
 
@@ -22,5 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             !(again.journal->header == recovery.journal->header))
             std::abort();
     }
+    const std::string_view base = bytes.substr(0, split);
+    if (const auto named = nolva::readJournalFileBase(base);
+        named && nolva::readJournalFileBase(nolva::journalFileBaseContent(*named)) != named)
+        std::abort();
     return 0;
 }

@@ -61,6 +61,7 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
     std::optional<Result<>> sizeFits; // asked at the first piece, which brings the size
     // A small file's bytes are kept for its stamp's hash.
     std::string hashed;
+    nolva::WordChecksum checksum;
     const auto take = [&](std::string_view piece, const struct stat &info) {
         if (!sizeFits)
             sizeFits = fits(nolva::mostCodeUnits(static_cast<std::size_t>(info.st_size), encoding));
@@ -68,6 +69,7 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
             return false;
         if (info.st_size <= hashedFileSizeLimit && hashed.size() + piece.size() <= hashedFileSizeLimit)
             hashed.append(piece);
+        checksum.add(piece);
         return reader.read(piece); // bytes that are no text end the read
     };
     const nolva::Expected<posixfile::PiecesRead, posixfile::ReadFailure> read =
@@ -82,7 +84,7 @@ Result<TextFile> readTextFile(const QString &path, nolva::Encoding encoding, con
     if (Result<> fitsWhole = fits(text->length()); !fitsWhole)
         return failure(fitsWhole.error());
     return TextFile{std::move(*text), FileStamp::of(read->info, hashed),
-                    read->grew ? std::optional(read->bytesRead) : std::nullopt};
+                    read->grew ? std::optional(read->bytesRead) : std::nullopt, checksum.summed()};
 }
 
 Result<FileStamp> writeTextFile(const QString &path, const nolva::TextTree &text, nolva::Encoding encoding)

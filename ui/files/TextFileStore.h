@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/TextTree.h"
+#include "core/session/WordChecksum.h"
 #include "core/text/Encoding.h"
 #include "ui/app/Result.h"
 #include "ui/files/FileBytes.h"
@@ -31,6 +32,7 @@ struct TextFile {
     nolva::TextTree text;
     FileStamp stamp;
     std::optional<std::size_t> grewPast; // the bytes read, when the file held more by then
+    nolva::SummedBytes bytes;            // the bytes the text was read from
 };
 // What the user learns when a file grew while it was read: only the bytes
 // it had at open were read.

@@ -63,7 +63,7 @@ void DocumentJournals::keepUnsavedText()
         return;
     for (auto [slot, journal] : {std::pair{&m_slotA, m_journalA}, std::pair{&m_slotB, m_journalB}}) {
         if (slot->editedSinceSynced())
-            journal->writeNow();
+            journal->writeWholeNow();
         else
             journal->discard();
     }

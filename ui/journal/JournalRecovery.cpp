@@ -1,5 +1,6 @@
 #include "ui/journal/JournalRecovery.h"
 
+#include "core/document/DocumentFile.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
 #include "ui/app/ApplicationTitle.h"
@@ -92,6 +93,43 @@ QString moveAside(const JournalWriter::Files &files)
     return aside;
 }
 
+// A base that names its file: the log's edits go on from the text of the
+// bytes it names, while the file still holds them. None when it does not,
+// or cannot be read.
+std::optional<nolva::JournalRecovery> recoverOnFile(const nolva::JournalFileBase &named, std::string_view log)
+{
+    const Result<RawFile> file = readRawFile(QString::fromStdString(named.header.path));
+    if (!file || nolva::SummedBytes::of(file->bytes.view()) != named.fileBytes)
+        return std::nullopt;
+    nolva::Expected<nolva::TextTree, nolva::InvalidText> text =
+        nolva::readTextTree(file->bytes, nolva::encodingFromIndex(named.header.encodingIndex));
+    if (!text || static_cast<std::uint64_t>(text->length()) != named.textLength)
+        return std::nullopt;
+    return nolva::recoverJournal(named.header, std::move(*text), log);
+}
+
+void tellDamagedAndMoveAside(const JournalWriter::Files &files, QWidget *parent)
+{
+    const QString aside = moveAside(files);
+    showStandardError(parent, QStringLiteral("編集内容の控え %1 は壊れているか nolva のものではないため、読み込めません。%2 に移しました")
+                                  .arg(files.base, aside));
+}
+
+// The file a base names no longer holds the bytes it named: the edits have
+// no text to go on from. A journal of no edit loses nothing.
+void tellFileLostAndMoveAside(const JournalWriter::Files &files, const nolva::JournalFileBase &named,
+                              std::string_view log, QWidget *parent)
+{
+    if (log.empty()) {
+        removeJournal(files);
+        return;
+    }
+    const QString aside = moveAside(files);
+    showStandardError(parent, QStringLiteral("ページ%1 のファイル %2 に入力した、保存されていない内容は、その後このファイルが変更されたか読めなくなったため、元に戻せません。編集内容の控えを %3 に移しました")
+                                  .arg(QLatin1Char(named.header.slot))
+                                  .arg(QString::fromStdString(named.header.path), aside));
+}
+
 enum class Answer { Take, Discard, Unanswered };
 
 Answer userTakesTextBack(QWidget *parent, char slot, const QString &path, qint64 typedAtMs, bool fileChanged,
@@ -134,17 +172,27 @@ void recoverLeftBehindJournals(JournalFolder &folder, JournaledSlot a, Journaled
         // Gone (another program took it first), or not the user's.
         if (files.state == JournalFiles::State::Gone || files.state == JournalFiles::State::NotOurs)
             continue;
+        if (files.state == JournalFiles::State::TooBig) {
+            tellDamagedAndMoveAside(left.files, parent);
+            continue;
+        }
         // Trailing zeros end a log as a crash leaves it; a hole of them is
         // not read at all.
-        const nolva::JournalRecovery recovery = files.state == JournalFiles::State::TooBig
-            ? nolva::JournalRecovery{std::nullopt, nolva::JournalDamage::BadBase}
-            : nolva::recoverJournal(files.base->bytes(),
-                                    files.log ? files.log->bytesBeforeTrailingHole() : std::string_view());
+        const std::string_view log = files.log ? files.log->bytesBeforeTrailingHole() : std::string_view();
+        nolva::JournalRecovery recovery;
+        if (const std::optional<nolva::JournalFileBase> named = nolva::readJournalFileBase(files.base->bytes())) {
+            std::optional<nolva::JournalRecovery> onFile = recoverOnFile(*named, log);
+            if (!onFile) {
+                tellFileLostAndMoveAside(left.files, *named, log, parent);
+                continue;
+            }
+            recovery = std::move(*onFile);
+        } else {
+            recovery = nolva::recoverJournal(files.base->bytes(), log);
+        }
         const bool damaged = recovery.damage.has_value();
         if (!recovery.journal || (damaged && recovery.journal->editCount == 0)) {
-            const QString aside = moveAside(left.files);
-            showStandardError(parent, QStringLiteral("編集内容の控え %1 は壊れているか nolva のものではないため、読み込めません。%2 に移しました")
-                                          .arg(left.files.base, aside));
+            tellDamagedAndMoveAside(left.files, parent);
             continue;
         }
         const nolva::RecoveredJournal &journal = *recovery.journal;

@@ -119,15 +119,34 @@ void JournalWriter::waitUntilDone()
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
+void JournalWriter::setBase(const Files &files, BaseBytes base, bool newLog)
+{
+    post([this, files, base = std::move(base), newLog] {
+        Pending &pending = m_pending[files];
+        pending.base = base;
+        if (newLog) {
+            pending.logOfOldBase = true;
+            pending.records.clear();
+        }
+        flush(files);
+    });
+}
+
 void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
 {
     auto shared = std::make_shared<nolva::TextTree>(std::move(text)); // a job is copyable
-    post([this, files, header, shared] {
-        Pending &pending = m_pending[files];
-        pending.base.emplace(header, std::move(*shared));
-        pending.records.clear();
-        flush(files);
-    });
+    setBase(files, [header, shared](const PutBytes &put) { nolva::writeJournalBase(header, *shared, put); }, true);
+}
+
+void JournalWriter::writeFileBase(const Files &files, const nolva::JournalFileBase &base)
+{
+    setBase(files, [content = nolva::journalFileBaseContent(base)](const PutBytes &put) { put(content); }, true);
+}
+
+void JournalWriter::writeWholeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
+{
+    auto shared = std::make_shared<nolva::TextTree>(std::move(text));
+    setBase(files, [header, shared](const PutBytes &put) { nolva::writeJournalBase(header, *shared, put); }, false);
 }
 
 void JournalWriter::append(const Files &files, std::string records)
@@ -152,17 +171,18 @@ void JournalWriter::discard(const Files &files)
 void JournalWriter::flush(const Files &files)
 {
     Pending &pending = m_pending[files];
-    if (pending.base) {
+    if (pending.logOfOldBase) {
         // The old log would not fit the new base.
         if (const int error = removeFile(files.log))
             return reportFailure(files.log, error);
         pending.logStarted = false;
-        const int error = writePrivateFile(files.base, [&](const PutBytes &put) {
-            nolva::writeJournalBase(pending.base->first, pending.base->second, put);
-        });
-        if (error != 0)
+        pending.logOfOldBase = false;
+    }
+    if (pending.base) {
+        // Put in place whole, by a rename: what was there stays until then.
+        if (const int error = writePrivateFile(files.base, pending.base))
             return reportFailure(files.base, error);
-        pending.base.reset();
+        pending.base = nullptr;
     }
     if (!pending.records.empty()) {
         if (const int error = appendToLog(files.log, pending.records, pending.logStarted))

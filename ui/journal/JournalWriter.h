@@ -38,6 +38,11 @@ public:
     // A new base: the text when it was last the file's, a snapshot of the
     // document's tree, written from it a piece at a time. The old log goes.
     void writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text);
+    // The same as a base that names the file the text was read from.
+    void writeFileBase(const Files &files, const nolva::JournalFileBase &base);
+    // A base that names its file replaced by the text it names, which the
+    // log's edits go on from: the log stays.
+    void writeWholeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text);
     // Edit records to add to the log.
     void append(const Files &files, std::string records);
     // Both files removed, and whatever was still to be written dropped.
@@ -51,14 +56,18 @@ signals:
     void failed(const QString &message);
 
 private:
+    // Writes a base's bytes, given the function to put them with.
+    using BaseBytes = std::function<void(const std::function<void(std::string_view)> &)>;
     struct Pending {
-        std::optional<std::pair<nolva::JournalHeader, nolva::TextTree>> base;
+        BaseBytes base; // none once written
+        bool logOfOldBase = false; // the log there is not the new base's: it goes first
         std::string records;
         bool logStarted = false; // the log of the base last written exists
     };
     using Job = std::function<void()>;
 
     void post(Job job);
+    void setBase(const Files &files, BaseBytes base, bool newLog);
     void run();
     void flush(const Files &files);
     void reportFailure(const QString &path, int error);

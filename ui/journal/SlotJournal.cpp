@@ -1,6 +1,7 @@
 #include "ui/journal/SlotJournal.h"
 
 #include "ui/document/DocumentModel.h"
+#include "ui/files/PosixFile.h"
 #include "ui/journal/JournalStamp.h"
 #include "ui/slot/DocumentSlot.h"
 
@@ -8,9 +9,24 @@
 #include <QDateTime>
 #include <QEvent>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QEvent::Type baseDue = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// The file is there as its stamp says it was, by the metadata any change
+// to it alters. A rewrite within one clock tick keeps that; the checksum of
+// the bytes a base names tells it at the recovery.
+bool fileAsStamped(const QString &path, const FileStamp &stamp)
+{
+    struct stat info {};
+    if (::stat(posixfile::nativePath(path).constData(), &info) != 0)
+        return false;
+    FileStamp now = FileStamp::of(info, {});
+    now.contentHash = stamp.contentHash;
+    return now == stamp;
+}
 
 } // namespace
 
@@ -24,6 +40,10 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
     connect(slot.document.get(), &DocumentModel::aboutToChange, this, &SlotJournal::takeBase);
     connect(slot.document.get(), &DocumentModel::changed, this, &SlotJournal::record);
     connect(slot.document.get(), &DocumentModel::markedClean, this, &SlotJournal::synced);
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(wholeBaseAfterPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &SlotJournal::writeWholeBase);
+    connect(&m_fileWatch, &QFileSystemWatcher::fileChanged, this, &SlotJournal::writeWholeBase);
 }
 
 // More than one edit, each after the text the ones before it put in.
@@ -72,6 +92,9 @@ void SlotJournal::record(DocumentModel::Change span, const std::vector<DocumentM
     // held up its pixels. What the key drew waits in the event queue at
     // low priority; this goes in behind it, twice over, so that it is
     // behind whatever the key put there, in whatever order.
+    // Put off by each edit, but not past its latest.
+    if (m_wholeBaseDue && m_fileBaseAge.elapsed() < wholeBaseWithinMs - wholeBaseAfterPauseMs)
+        m_pause.start();
     if (!m_baseHanded) {
         if (m_baseDueHops == 0) {
             m_baseDueHops = 2;
@@ -96,22 +119,71 @@ bool SlotJournal::event(QEvent *event)
     return true;
 }
 
+nolva::JournalHeader SlotJournal::header() const
+{
+    nolva::JournalHeader header;
+    header.slot = m_tag;
+    if (m_slot.hasFile())
+        header.path = m_slot.fileName.toStdString();
+    header.encodingIndex = m_slot.fileEncodingIndex;
+    header.stamp = journalStampOf(m_slot.stamp);
+    return header;
+}
+
+std::optional<nolva::JournalFileBase> SlotJournal::fileBase(const nolva::JournalHeader &header)
+{
+    if (!m_slot.bytesRead || !m_slot.hasFile() || m_base.length() < fileBaseLength)
+        return std::nullopt;
+    // Watched before it is looked at: a change after the look is heard.
+    if (!m_fileWatch.addPath(m_slot.fileName))
+        return std::nullopt;
+    if (!fileAsStamped(m_slot.fileName, m_slot.stamp)) {
+        m_fileWatch.removePath(m_slot.fileName);
+        return std::nullopt;
+    }
+    return nolva::JournalFileBase{header, *m_slot.bytesRead, static_cast<std::uint64_t>(m_base.length())};
+}
+
 void SlotJournal::writeNow()
 {
     m_timer.stop();
     if (m_records.empty())
         return;
     if (!m_baseHanded) {
-        nolva::JournalHeader header;
-        header.slot = m_tag;
-        if (m_slot.hasFile())
-            header.path = m_slot.fileName.toStdString();
-        header.encodingIndex = m_slot.fileEncodingIndex;
-        header.stamp = journalStampOf(m_slot.stamp);
-        m_writer.writeBase(m_files, header, std::exchange(m_base, nolva::TextTree()));
+        const nolva::JournalHeader head = header();
+        if (const std::optional<nolva::JournalFileBase> named = fileBase(head)) {
+            m_writer.writeFileBase(m_files, *named);
+            m_wholeBaseDue = true;
+            m_fileBaseHeader = head;
+            m_fileBaseAge.start();
+            m_pause.start();
+        } else {
+            m_writer.writeBase(m_files, head, std::exchange(m_base, nolva::TextTree()));
+        }
         m_baseHanded = true;
     }
     m_writer.append(m_files, std::exchange(m_records, {}));
+}
+
+void SlotJournal::writeWholeBase()
+{
+    if (!std::exchange(m_wholeBaseDue, false))
+        return;
+    stopFollowingFile();
+    m_writer.writeWholeBase(m_files, m_fileBaseHeader, std::exchange(m_base, nolva::TextTree()));
+}
+
+void SlotJournal::writeWholeNow()
+{
+    writeNow();
+    writeWholeBase();
+}
+
+void SlotJournal::stopFollowingFile()
+{
+    m_pause.stop();
+    if (!m_fileWatch.files().isEmpty())
+        m_fileWatch.removePaths(m_fileWatch.files());
 }
 
 void SlotJournal::writeAndWait()
@@ -123,6 +195,8 @@ void SlotJournal::writeAndWait()
 void SlotJournal::synced()
 {
     m_timer.stop();
+    m_wholeBaseDue = false;
+    stopFollowingFile();
     m_records.clear();
     if (m_baseHanded)
         m_writer.discard(m_files);
@@ -134,6 +208,8 @@ void SlotJournal::synced()
 void SlotJournal::discard()
 {
     m_timer.stop();
+    m_wholeBaseDue = false;
+    stopFollowingFile();
     m_records.clear();
     m_writer.discard(m_files);
     m_baseHanded = false;

@@ -21,13 +21,15 @@
 namespace {
 
 // The file's text goes into the editor, and the slot is bound to the file.
+// `bytes` are those the text was read from, none when they were not the
+// whole file.
 Result<> takeFileText(DocumentSlot &slot, const QString &path, nolva::TextTree text, const FileStamp &stamp,
-                      nolva::Encoding encoding)
+                      nolva::Encoding encoding, std::optional<nolva::SummedBytes> bytes)
 {
     if (Result<> loaded = slot.editor->loadText(std::move(text)); !loaded)
         return loaded;
     slot.bindToFile(path);
-    slot.markSynced(DocumentSlot::Sync::Read, stamp, nolva::indexOf(encoding));
+    slot.markSynced(DocumentSlot::Sync::Read, stamp, nolva::indexOf(encoding), bytes);
     return {};
 }
 
@@ -50,7 +52,8 @@ Result<> DocumentSlot::loadFile(const QString &path, nolva::Encoding encoding)
     Result<TextFile> file = readTextFile(path, encoding, SlotEditor::checkCapacity);
     if (!file)
         return failure(file.error());
-    Result<> taken = takeFileText(*this, path, std::move(file->text), file->stamp, encoding);
+    const std::optional<nolva::SummedBytes> whole = file->grewPast ? std::nullopt : std::optional(file->bytes);
+    Result<> taken = takeFileText(*this, path, std::move(file->text), file->stamp, encoding, whole);
     if (taken && file->grewPast)
         tellFileGrew(*this, path, *file->grewPast);
     return taken;
@@ -66,7 +69,9 @@ Result<> DocumentSlot::loadFile(const QString &path, const Result<RawFile> &file
     nolva::Expected<nolva::TextTree, nolva::InvalidText> text = nolva::readTextTree(file->bytes, encoding);
     if (!text)
         return failure(invalidTextMessage());
-    Result<> taken = takeFileText(*this, path, std::move(*text), file->stamp, encoding);
+    const std::optional<nolva::SummedBytes> whole =
+        file->grewPast ? std::nullopt : std::optional(nolva::SummedBytes::of(file->bytes.view()));
+    Result<> taken = takeFileText(*this, path, std::move(*text), file->stamp, encoding, whole);
     if (taken && file->grewPast)
         tellFileGrew(*this, path, *file->grewPast);
     return taken;
@@ -78,9 +83,11 @@ void DocumentSlot::bindToFile(const QString &path)
     fileName = path;
 }
 
-void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex)
+void DocumentSlot::markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex,
+                              std::optional<nolva::SummedBytes> readFrom)
 {
     stamp = fileStamp;
+    bytesRead = how == Sync::Read ? readFrom : std::nullopt;
     fileEncodingIndex = encodingIndex;
     syncedAt = DocumentModel::tick();
     syncedByWrite = how == Sync::Written;
@@ -94,7 +101,8 @@ Result<> DocumentSlot::takeRecoveredText(const QString &path, const FileStamp &f
         // The file's text first, so that an undo goes back to what the file
         // holds; a file that can no longer be read leaves the undo to the
         // slot's text, and the recovered text still goes in.
-        static_cast<void>(loadFile(path, nolva::encodingFromIndex(encodingIndex)));
+        if (!loadFile(path, nolva::encodingFromIndex(encodingIndex)))
+            bytesRead.reset(); // those of the text that was here
         bindToFile(path);
         showFileInCaption(path);
         stamp = fileStamp;
@@ -105,6 +113,7 @@ Result<> DocumentSlot::takeRecoveredText(const QString &path, const FileStamp &f
 
 void DocumentSlot::fileWrittenBy(const DocumentSlot &writer)
 {
+    bytesRead.reset(); // no longer the file's
     stamp = writer.stamp;
     fileEncodingIndex = writer.fileEncodingIndex;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/WordChecksum.h"
 #include "core/text/Encoding.h"
 #include "ui/app/Result.h"
 #include "ui/files/FileStamp.h"
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class DocumentModel;
 class QLabel;
@@ -33,6 +35,10 @@ struct DocumentSlot {
     // DocumentModel::lastChange().
     unsigned long long syncedAt = 0;
     bool syncedByWrite = false; // that time was a write, not a read
+    // The file's bytes the text was read from, while it is the text they
+    // read as: none after a write, or a read that did not take the file
+    // whole.
+    std::optional<nolva::SummedBytes> bytesRead;
 
     // The label shows a path rather than its own name.
     bool hasFile() const;
@@ -47,7 +53,8 @@ struct DocumentSlot {
     void bindToFile(const QString &path);
     // The text is now the file's: read from it, or written to it.
     enum class Sync { Read, Written };
-    void markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex);
+    void markSynced(Sync how, const FileStamp &fileStamp, int encodingIndex,
+                    std::optional<nolva::SummedBytes> readFrom = std::nullopt);
     // The other slot, on the same file, wrote it: no outside change, and
     // the file's bytes are now in the writer's encoding. The text here is
     // not the file's, so nothing else changes.

@@ -136,6 +136,35 @@ TEST(Journal, ABaseOfTheFormerKindIsStillRead)
     EXPECT_EQ(flippedByte.damage, JournalDamage::BadBase);
 }
 
+// A base that names its file in place of holding its text: the bytes it
+// names come back as written, and the log's edits go on from the file's text.
+TEST(Journal, ABaseThatNamesItsFileGivesBackWhatItNames)
+{
+    const JournalFileBase named{header(), SummedBytes::of("abc\r\n\xE6\x97\xA5"), base.size()};
+    const std::string bytes = journalFileBaseContent(named);
+    EXPECT_EQ(readJournalFileBase(bytes), named);
+
+    const JournalRecovery r = recoverJournal(named.header, TextTree::fromText(base), logOf(edits));
+    ASSERT_TRUE(r.journal);
+    EXPECT_FALSE(r.damage);
+    EXPECT_EQ(r.journal->header, header());
+    EXPECT_EQ(r.journal->text, u"bcXY\r\n\r\n\xD83D日本語\0x");
+
+    // No kind of base reads as the other.
+    EXPECT_FALSE(readJournalFileBase(journalBaseContent(header(), base)));
+    EXPECT_EQ(recoverJournal(bytes, "").damage, JournalDamage::BadBase);
+}
+
+TEST(Journal, ABaseThatNamesItsFileReadsOnlyWhole)
+{
+    const std::string bytes = journalFileBaseContent({header(), SummedBytes::of("abc"), 3});
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        EXPECT_FALSE(readJournalFileBase(flipped(bytes, at))) << "flipped at " << at;
+        EXPECT_FALSE(readJournalFileBase(bytes.substr(0, at))) << "cut at " << at;
+    }
+    EXPECT_FALSE(readJournalFileBase(bytes + '\0'));
+}
+
 struct DamageCase {
     const char *name;
     std::string base;

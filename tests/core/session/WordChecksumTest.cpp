@@ -25,7 +25,7 @@ TEST(WordChecksum, PiecesGiveWhatTheWholeGives)
             pieces.add(std::string_view(bytes).substr(0, first));
             pieces.add(std::string_view(bytes).substr(first, second - first));
             pieces.add(std::string_view(bytes).substr(second));
-            ASSERT_EQ(pieces.value(), whole) << "cut at " << first << " and " << second;
+            ASSERT_EQ(pieces.summed(), (SummedBytes{bytes.size(), whole})) << "cut at " << first << " and " << second;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/nolvaU.h"
 
+#include "core/document/DocumentFile.h"
 #include "core/session/Journal.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextFile.h"
@@ -41,19 +42,49 @@ QStringList journalFiles(const QString &pattern)
     return QDir(stateFolder()).entryList({pattern}, QDir::Files);
 }
 
+// Slot A's journal base, or an empty name while it has none.
+QString journalBaseA()
+{
+    const QStringList bases = journalFiles(QStringLiteral("journal-*-A.base"));
+    return bases.size() == 1 ? stateFolder() + u'/' + bases.first() : QString();
+}
+
+std::optional<nolva::JournalFileBase> fileBaseOf(const QString &base)
+{
+    return nolva::readJournalFileBase(contentOf(base).toStdString());
+}
+
+// What a journal gives back: a base that names its file is read from the
+// file, as a recovery reads it.
+nolva::JournalRecovery recoveryOf(const QString &base)
+{
+    const std::string log = contentOf(base.chopped(5) + QStringLiteral(".log")).toStdString();
+    const std::optional<nolva::JournalFileBase> named = fileBaseOf(base);
+    if (!named)
+        return nolva::recoverJournal(contentOf(base).toStdString(), log);
+    const std::string file = contentOf(QString::fromStdString(named->header.path)).toStdString();
+    auto text = nolva::readTextTree(file, nolva::encodingFromIndex(named->header.encodingIndex));
+    if (!text || nolva::SummedBytes::of(file) != named->fileBytes)
+        return {std::nullopt, nolva::JournalDamage::BadBase};
+    return nolva::recoverJournal(named->header, std::move(*text), log);
+}
+
 // The text slot A's journal gives back, or nothing while it has none.
 std::optional<std::u16string> journaledTextA()
 {
-    const QStringList bases = journalFiles(QStringLiteral("journal-*-A.base"));
-    if (bases.size() != 1)
+    const QString base = journalBaseA();
+    if (base.isEmpty())
         return std::nullopt;
-    const QString base = stateFolder() + u'/' + bases.first();
-    const QString log = base.chopped(5) + QStringLiteral(".log");
-    const nolva::JournalRecovery recovery =
-        nolva::recoverJournal(contentOf(base).toStdString(), contentOf(log).toStdString());
+    const nolva::JournalRecovery recovery = recoveryOf(base);
     if (!recovery.journal)
         return std::nullopt;
     return recovery.journal->text;
+}
+
+// Long enough for its journal to name the file at first: 1.2 Mi characters.
+QByteArray bigDocument()
+{
+    return QStringLiteral("あいうえお\n").repeated(200000).toUtf8();
 }
 
 QMessageBox *passingError(QWidget &window)
@@ -222,6 +253,77 @@ private slots:
         QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
         QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
         QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty()); // No discards it
+    }
+
+    // A big text as read from its file: the first key writes a base that
+    // names the file's bytes, not the whole text; the whole text follows,
+    // so that the typing outlives a change to the file.
+    void aBigTextsBaseNamesItsFileUntilTheWholeTextGoes()
+    {
+        auto first = windowOnDocument(bigDocument());
+        QVERIFY(first);
+        typeAtEnd(*first, QStringLiteral("XY"));
+        const std::u16string typed = first->amem()->text().toStdU16String();
+        QTRY_VERIFY_WITH_TIMEOUT(fileBaseOf(journalBaseA()) && journaledTextA() == typed, 10000);
+        QVERIFY(QFileInfo(journalBaseA()).size() < 1000);
+
+        QVERIFY(writeFile(path(QStringLiteral("doc.txt")), "theirs"));
+        QTRY_VERIFY_WITH_TIMEOUT(!fileBaseOf(journalBaseA()) && journaledTextA() == typed, 20000);
+        first.reset(); // gone without its close, as after a crash
+
+        auto second = windowOnDocument(QByteArray());
+        QVERIFY(second);
+        QString question;
+        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        QCOMPARE(second->amem()->text().toStdU16String(), typed);
+    }
+
+    // A program that ended while its base named the file: the file's
+    // bytes, still there, give the typing back; once they have changed,
+    // the user learns it is lost and the journal is kept aside.
+    void aCrashWhileTheBaseNamesItsFile_data()
+    {
+        QTest::addColumn<bool>("fileChanged");
+        QTest::newRow("file as read") << false;
+        QTest::newRow("file changed") << true;
+    }
+    void aCrashWhileTheBaseNamesItsFile()
+    {
+        QFETCH(bool, fileChanged);
+        const QByteArray bytes = bigDocument();
+        auto first = windowOnDocument(bytes);
+        QVERIFY(first);
+        const QString read = first->amem()->text();
+        typeAtEnd(*first, QStringLiteral("XY"));
+        const std::u16string typed = first->amem()->text().toStdU16String();
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTextA() == typed, 10000);
+        first.reset();
+        // The base as it was before the typing paused, however long the
+        // wait above took.
+        const QString base = journalBaseA();
+        const nolva::JournalFileBase named{recoveryOf(base).journal->header, nolva::SummedBytes::of(bytes.toStdString()),
+                                           static_cast<std::uint64_t>(read.size())};
+        QVERIFY(writeFile(base, QByteArray::fromStdString(nolva::journalFileBaseContent(named))));
+
+        auto second = windowOnDocument(fileChanged ? QByteArray("theirs") : QByteArray());
+        QVERIFY(second);
+        QString told;
+        ModalDriver driver({answerMessage(&told, fileChanged ? QMessageBox::Ok : QMessageBox::Yes)});
+        second->recoverLeftBehindJournals();
+        QVERIFY(driver.finished());
+        if (fileChanged) {
+            QVERIFY2(told.contains(QStringLiteral("元に戻せません")), qPrintable(told));
+            QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
+            QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base.damaged")).size(), 1);
+            QCOMPARE(journalFiles(QStringLiteral("journal-*-A.log.damaged")).size(), 1);
+        } else {
+            QCOMPARE(second->amem()->text().toStdU16String(), typed);
+            second->acUndoExecute();
+            QCOMPARE(second->amem()->text(), read);
+        }
     }
 
     void journalsAreTheUsersAloneWhateverTheUmask()
