@@ -2,7 +2,9 @@
 # The CPU time a key costs the whole program, nolva beside other editors:
 # each editor alone on a real X server (Xvfb, openbox) with the same file,
 # the caret at its end, word wrap off and on. The first key after the read
-# alone, until the program is idle; then keys W and BackSpace in turn every
+# alone, until the program is idle, and what the program takes in the 3 s
+# after it (nolva's journal writes the whole text once the typing pauses:
+# that is the first key's too, only later); then keys W and BackSpace in turn every
 # 150 ms, their CPU time less what the program takes idle for as long (its
 # caret's blinking), over the number of keys. Run by hand, never in the
 # test run:
@@ -37,7 +39,7 @@ median() { sort -n | awk '{ v[n++] = $1 } END { if (n) print v[int((n - 1) / 2)]
 
 for document in ${DOCUMENTS:-big}; do
   for wrap in ${WRAPS:-false true}; do
-    for editor in "${editors[@]}"; do : >"$work/$editor.first"; : >"$work/$editor.keys"; done
+    for editor in "${editors[@]}"; do : >"$work/$editor.first"; : >"$work/$editor.later"; : >"$work/$editor.keys"; done
     for ((run = 0; run < runs; ++run)); do
       for editor in "${editors[@]}"; do
         command -v "$editor" >/dev/null || [ "$editor" = nolva ] || continue
@@ -47,6 +49,7 @@ for document in ${DOCUMENTS:-big}; do
           continue
         fi
         echo "scale=2; $(cpu_of 0 xdotool key W) / 1000" | bc >>"$work/$editor.first"
+        echo "scale=2; $(cpu_of 0 sleep 3) / 1000" | bc >>"$work/$editor.later"
         idle_us=$(cpu_of 0 wait_as_long)
         echo "scale=2; $(cpu_of "$idle_us" send_keys) / 1000 / $keys" | bc >>"$work/$editor.keys"
         stop_editor
@@ -54,10 +57,11 @@ for document in ${DOCUMENTS:-big}; do
     done
     for editor in "${editors[@]}"; do
       [ -s "$work/$editor.keys" ] || continue
-      printf '%-6s wrap %-5s %-10s a key: %s ms CPU (runs: %s)   first key: %s ms (runs: %s)\n' \
+      printf '%-6s wrap %-5s %-10s a key: %s ms CPU (runs: %s)   first key: %s ms (runs: %s), 3 s after it: %s ms (runs: %s)\n' \
         "$document" "$wrap" "$editor" \
         "$(median <"$work/$editor.keys")" "$(tr '\n' ' ' <"$work/$editor.keys")" \
-        "$(median <"$work/$editor.first")" "$(tr '\n' ' ' <"$work/$editor.first")"
+        "$(median <"$work/$editor.first")" "$(tr '\n' ' ' <"$work/$editor.first")" \
+        "$(median <"$work/$editor.later")" "$(tr '\n' ' ' <"$work/$editor.later")"
     done
   done
 done

@@ -86,15 +86,16 @@ void SlotJournal::record(DocumentModel::Change span, const std::vector<DocumentM
         edit.added = text.text(span.position, span.added);
         m_records += nolva::journalEditRecord(edit);
     }
+    // The whole text a base that names the file stands for: put off by
+    // each edit, but not past its latest.
+    if (m_wholeBaseDue && m_fileBaseAge.elapsed() < wholeBaseWithinMs - wholeBaseAfterPauseMs)
+        m_pause.start();
     // The first edit goes with its base as soon as the window has drawn
     // it: the base takes long to write for a big text, the edit is safe
     // only when both are there, and a base written while the key was drawn
     // held up its pixels. What the key drew waits in the event queue at
     // low priority; this goes in behind it, twice over, so that it is
     // behind whatever the key put there, in whatever order.
-    // Put off by each edit, but not past its latest.
-    if (m_wholeBaseDue && m_fileBaseAge.elapsed() < wholeBaseWithinMs - wholeBaseAfterPauseMs)
-        m_pause.start();
     if (!m_baseHanded) {
         if (m_baseDueHops == 0) {
             m_baseDueHops = 2;
