@@ -7,6 +7,13 @@
 // usage: key_to_pixels WINDOW-ID KEYS INTERVAL-MS
 // prints each key's milliseconds on a line, "timeout" for a key that
 // changed nothing within two seconds.
+//
+// usage: key_to_pixels WINDOW-ID wrap-then-key TOP
+// word wrap switched with Alt+O W and the key W typed right after, all sent
+// at once: prints the milliseconds until the window last changed below TOP
+// pixels and left of its scroll bar (the text, not the labels, which count
+// the rows while they are measured behind), once it has stood still for a
+// second ("timeout" after 30 s).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +24,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,19 +81,21 @@ public:
     }
 
     // The width of what differs between two reads: the columns from the
-    // first that differs to the last.
-    int changedWidth(const std::vector<char> &before)
+    // first that differs to the last, of the first `columns` (all), in the
+    // rows from `top` on.
+    int changedWidth(const std::vector<char> &before, int columns = -1, int top = 0)
     {
+        const int width = columns < 0 ? m_width : std::min(columns, m_width);
         XShmGetImage(m_display, DefaultRootWindow(m_display), m_image, m_x, m_y, AllPlanes);
         const int bytesPerPixel = m_image->bits_per_pixel / 8;
-        int left = m_width;
+        int left = width;
         int right = -1;
-        for (int y = 0; y < m_height; ++y) {
+        for (int y = top; y < m_height; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * m_image->bytes_per_line;
-            const std::size_t rowBytes = static_cast<std::size_t>(m_width) * bytesPerPixel;
+            const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
             if (std::memcmp(before.data() + row, m_image->data + row, rowBytes) == 0)
                 continue;
-            for (int x = 0; x < m_width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 const std::size_t at = row + static_cast<std::size_t>(x) * bytesPerPixel;
                 if (std::memcmp(before.data() + at, m_image->data + at, bytesPerPixel) != 0) {
                     left = std::min(left, x);
@@ -95,6 +105,8 @@ public:
         }
         return right < left ? 0 : right - left + 1;
     }
+
+    int width() const { return m_width; }
 
 private:
     Display *m_display;
@@ -137,24 +149,66 @@ void measure(Display *display, Window window, int keys, std::chrono::millisecond
     }
 }
 
+void press(Display *display, KeySym symbol, bool down)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
+}
+
+// See the usage above. The scroll bar is left out: it moves while an
+// editor measures the rows behind.
+void wrapThenKey(Display *display, Window window, int top)
+{
+    constexpr int scrollBarRoom = 40;
+    constexpr auto stillFor = std::chrono::seconds(1);
+    constexpr auto deadline = std::chrono::seconds(30);
+    ScreenArea area(display, window);
+    const int columns = area.width() - scrollBarRoom;
+    std::vector<char> last = area.read();
+    const auto sent = Clock::now();
+    press(display, XK_Alt_L, true);
+    press(display, XK_o, true);
+    press(display, XK_o, false);
+    press(display, XK_Alt_L, false);
+    for (const KeySym key : {XK_w, XK_w}) {
+        press(display, key, true);
+        press(display, key, false);
+    }
+    XFlush(display);
+    auto changed = sent;
+    while (Clock::now() - changed < stillFor) {
+        if (Clock::now() - sent > deadline) {
+            std::printf("timeout\n");
+            return;
+        }
+        if (area.changedWidth(last, columns, top) > caretWidth) {
+            changed = Clock::now();
+            last = area.read();
+        }
+        std::this_thread::sleep_for(readPause);
+    }
+    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(changed - sent).count());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool wrapMode = argc == 4 && std::string(argv[2]) == "wrap-then-key";
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS | WINDOW-ID wrap-then-key TOP\n", argv[0]);
         return 2;
     }
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-    const int keys = std::atoi(argv[2]);
-    const auto interval = std::chrono::milliseconds(std::atoi(argv[3]));
     Display *display = XOpenDisplay(nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor) || !XShmQueryExtension(display)) {
         std::fprintf(stderr, "no X server with XTEST and MIT-SHM\n");
         return 1;
     }
-    measure(display, window, keys, interval);
+    if (wrapMode)
+        wrapThenKey(display, window, std::atoi(argv[3]));
+    else
+        measure(display, window, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
     XCloseDisplay(display);
     return 0;
 }

@@ -93,6 +93,18 @@ QMessageBox *passingError(QWidget &window)
     return box && box->isVisible() ? box : nullptr;
 }
 
+// The journals left behind offered to the window, the one message asked
+// answered with `button`: the message's text, or nothing when none came.
+std::optional<QString> recoverAnswering(TnolvaF &window, int button)
+{
+    QString message;
+    ModalDriver driver({answerMessage(&message, button)});
+    window.recoverLeftBehindJournals();
+    if (!driver.finished())
+        return std::nullopt;
+    return message;
+}
+
 } // namespace
 
 class JournalTest : public QObject
@@ -155,13 +167,11 @@ private slots:
 
         auto second = windowOnDocument(QByteArray()); // the file as the first program left it
         QVERIFY(second);
-        QString question;
-        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
-        second->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
-        QVERIFY2(question.contains(QStringLiteral("ページA のファイル %1").arg(path(QStringLiteral("doc.txt")))),
-                 qPrintable(question));
-        QVERIFY2(!question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        const std::optional<QString> question = recoverAnswering(*second, QMessageBox::Yes);
+        QVERIFY(question);
+        QVERIFY2(question->contains(QStringLiteral("ページA のファイル %1").arg(path(QStringLiteral("doc.txt")))),
+                 qPrintable(*question));
+        QVERIFY2(!question->contains(QStringLiteral("変更されています")), qPrintable(*question));
         QCOMPARE(second->amem()->text(), QStringLiteral("abcXY"));
         QCOMPARE(second->fileNameA(), path(QStringLiteral("doc.txt")));
         QVERIFY(second->amem()->canUndo());
@@ -246,11 +256,9 @@ private slots:
 
         auto second = windowOnDocument("theirs");
         QVERIFY(second);
-        QString question;
-        ModalDriver driver({answerMessage(&question, QMessageBox::No)});
-        second->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
-        QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        const std::optional<QString> question = recoverAnswering(*second, QMessageBox::No);
+        QVERIFY(question);
+        QVERIFY2(question->contains(QStringLiteral("変更されています")), qPrintable(*question));
         QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
         QVERIFY(journalFiles(QStringLiteral("journal-*.base")).isEmpty()); // No discards it
     }
@@ -273,11 +281,9 @@ private slots:
 
         auto second = windowOnDocument(QByteArray());
         QVERIFY(second);
-        QString question;
-        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
-        second->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
-        QVERIFY2(question.contains(QStringLiteral("変更されています")), qPrintable(question));
+        const std::optional<QString> question = recoverAnswering(*second, QMessageBox::Yes);
+        QVERIFY(question);
+        QVERIFY2(question->contains(QStringLiteral("変更されています")), qPrintable(*question));
         QCOMPARE(second->amem()->text().toStdU16String(), typed);
     }
 
@@ -310,12 +316,10 @@ private slots:
 
         auto second = windowOnDocument(fileChanged ? QByteArray("theirs") : QByteArray());
         QVERIFY(second);
-        QString told;
-        ModalDriver driver({answerMessage(&told, fileChanged ? QMessageBox::Ok : QMessageBox::Yes)});
-        second->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
+        const std::optional<QString> told = recoverAnswering(*second, fileChanged ? QMessageBox::Ok : QMessageBox::Yes);
+        QVERIFY(told);
         if (fileChanged) {
-            QVERIFY2(told.contains(QStringLiteral("元に戻せません")), qPrintable(told));
+            QVERIFY2(told->contains(QStringLiteral("元に戻せません")), qPrintable(*told));
             QCOMPARE(second->amem()->text(), QStringLiteral("theirs"));
             QCOMPARE(journalFiles(QStringLiteral("journal-*-A.base.damaged")).size(), 1);
             QCOMPARE(journalFiles(QStringLiteral("journal-*-A.log.damaged")).size(), 1);
@@ -437,11 +441,9 @@ private slots:
 
         auto second = windowOnDocument(QByteArray());
         QVERIFY(second);
-        QString question;
-        ModalDriver driver({answerMessage(&question, QMessageBox::Yes)});
-        second->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
-        QVERIFY2(question.contains(QStringLiteral("壊れていた")), qPrintable(question));
+        const std::optional<QString> question = recoverAnswering(*second, QMessageBox::Yes);
+        QVERIFY(question);
+        QVERIFY2(question->contains(QStringLiteral("壊れていた")), qPrintable(*question));
         QCOMPARE(second->amem()->text(), QStringLiteral("abcX"));
         // The damaged journal is kept aside for the user.
         QCOMPARE(journalFiles(QStringLiteral("journal-*.log.damaged")).size(), 1);
@@ -502,11 +504,9 @@ private slots:
 
         auto window = windowOnDocument("abc");
         QVERIFY(window);
-        QString told;
-        ModalDriver driver({answerMessage(&told, QMessageBox::Ok)});
-        window->recoverLeftBehindJournals();
-        QVERIFY(driver.finished());
-        QVERIFY2(told.contains(QStringLiteral("journal-1-0000abcd-A.base")), qPrintable(told));
+        const std::optional<QString> told = recoverAnswering(*window, QMessageBox::Ok);
+        QVERIFY(told);
+        QVERIFY2(told->contains(QStringLiteral("journal-1-0000abcd-A.base")), qPrintable(*told));
         QCOMPARE(journalFiles(QStringLiteral("journal-1-0000abcd-A.base.damaged")).size(), 1);
         QVERIFY(journalFiles(QStringLiteral("journal-2-*")).isEmpty()); // no edit: nothing to offer
     }
