@@ -27,6 +27,9 @@ constexpr int cutsPerSettle = 1;
 // The rest of the line counts rows at the rate of the last piece cut.
 constexpr int cutsAtFirst = 3;
 constexpr int cutsPerLook = 3;
+// Without word wrap, how many pieces are measured at a time while the
+// window is idle.
+constexpr int measuresPerSettle = 8;
 // No text is wider than this many pixels; the layout's own limit is far off.
 constexpr qreal unboundedWidth = 1e7;
 
@@ -127,7 +130,6 @@ void LaidOutLine::replaceTail(qsizetype offset, QStringView tail)
     showFrom(offset);
     m_pieces.erase(m_pieces.begin() + firstCut, m_pieces.end());
     m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, firstCut - 1));
-    m_measured = std::min(m_measured, firstCut);
     if (m_provisionalFrom >= firstCut)
         m_provisionalFrom = INT_MAX;
     cutFrom(start);
@@ -250,7 +252,6 @@ void LaidOutLine::cutInto(int index, qsizetype offset)
     }
     cutWrappedFrom(from, std::move(later), cutsPerLook);
     m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, index - 1));
-    m_measured = std::min(m_measured, index);
 }
 
 int LaidOutLine::firstProvisional(int from) const
@@ -275,12 +276,17 @@ void LaidOutLine::layOutRows(Part &part)
     part.layout->endLayout();
     part.rows = std::max(1, part.layout->lineCount());
     part.width = part.layout->lineCount() ? part.layout->lineAt(0).naturalTextWidth() : 0;
+    part.widthKnown = true;
 }
 
 void LaidOutLine::settleSome()
 {
     if (settled())
         return;
+    if (!wraps()) {
+        measureSome();
+        return;
+    }
     const int from = m_provisionalFrom;
     const auto first = m_pieces.begin() + from;
     std::vector<Part> later(std::make_move_iterator(first), std::make_move_iterator(m_pieces.end()));
@@ -291,7 +297,22 @@ void LaidOutLine::settleSome()
     m_pieces.erase(first, m_pieces.end());
     cutWrappedFrom(start, std::move(later), cutsPerSettle);
     m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, from - 1));
-    m_measured = std::min(m_measured, from);
+}
+
+void LaidOutLine::measureSome()
+{
+    // The next pieces not measured, each laid out for its width alone and
+    // let go: a piece shown is laid out again for the paint.
+    for (int measured = 0; measured < measuresPerSettle; ++measured) {
+        sumThrough(pieceCount() - 1); // stops at the first not measured
+        if (settled())
+            return;
+        Part &part = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
+        part.layout = layoutOf(part.start, part.length);
+        layOutRows(part);
+        part.layout.reset();
+    }
+    sumThrough(pieceCount() - 1);
 }
 
 int LaidOutLine::settledPieceIndexAt(qsizetype offset)
@@ -323,10 +344,10 @@ bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added
     part.length += change;
     part.layout.reset();
     part.rows = 0; // until it is laid out again
+    part.widthKnown = false;
     for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_pieces.size(); ++i)
         m_pieces[i].start += change;
     m_sumsKnownTo = std::min(m_sumsKnownTo, index);
-    m_measured = std::min(m_measured, index);
     if (wraps() && m_pieces.size() > 1) {
         // The edited piece's rows change, and may push into the next ones.
         const auto first = m_pieces.begin() + firstCut;
@@ -337,7 +358,6 @@ bool LaidOutLine::replace(qsizetype offset, qsizetype removed, QStringView added
         cutWrappedFrom(start, std::move(later), cutsPerEdit + index - firstCut);
         // The new pieces have no sums yet.
         m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, firstCut - 1));
-        m_measured = std::min(m_measured, firstCut);
     }
     return true;
 }
@@ -368,22 +388,53 @@ int LaidOutLine::pieceIndexAt(qsizetype offset) const
 void LaidOutLine::sumThrough(int index)
 {
     // Each piece's sums once, from the one before it: a long line asks for
-    // them at every key.
+    // them at every key. Without word wrap, only through the pieces
+    // measured: measuring the rest at once would hold up the window.
     for (; m_sumsKnownTo < index; ++m_sumsKnownTo) {
-        if (!wraps())
-            laidOut(m_sumsKnownTo); // its width
         const Part &before = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
+        if (!wraps() && !before.widthKnown)
+            return;
         Part &part = m_pieces[static_cast<std::size_t>(m_sumsKnownTo) + 1];
         part.left = before.left + before.width;
         part.firstRow = before.firstRow + before.rows;
     }
 }
 
+qreal LaidOutLine::widthPerUnit()
+{
+    // The pieces measured from the start of the line, the first at least.
+    if (!m_pieces.front().widthKnown)
+        laidOut(0);
+    sumThrough(pieceCount() - 1);
+    const Part &last = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
+    const bool lastKnown = last.widthKnown;
+    const qreal width = last.left + (lastKnown ? last.width : 0);
+    const qsizetype units = last.start + (lastKnown ? last.length : 0);
+    return width / static_cast<qreal>(std::max<qsizetype>(1, units));
+}
+
+qreal LaidOutLine::widthOf(int index)
+{
+    const Part &part = m_pieces[static_cast<std::size_t>(index)];
+    if (part.widthKnown || wraps())
+        return part.width;
+    return widthPerUnit() * static_cast<qreal>(part.length);
+}
+
 qreal LaidOutLine::leftOf(int index)
 {
     sumThrough(index);
-    m_measured = std::max(m_measured, index);
-    return m_pieces[static_cast<std::size_t>(index)].left;
+    if (wraps() || index <= m_sumsKnownTo)
+        return m_pieces[static_cast<std::size_t>(index)].left;
+    // Past those measured from the start: each piece at its width as
+    // measured or estimated, in the order offsetAt() walks them.
+    const qreal perUnit = widthPerUnit();
+    qreal left = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)].left;
+    for (int i = m_sumsKnownTo; i < index; ++i) {
+        const Part &part = m_pieces[static_cast<std::size_t>(i)];
+        left += part.widthKnown ? part.width : perUnit * static_cast<qreal>(part.length);
+    }
+    return left;
 }
 
 LaidOutLine::Piece LaidOutLine::piece(int index)
@@ -474,31 +525,26 @@ qsizetype LaidOutLine::offsetAt(qreal x, int row)
         const QTextLine line = p.layout->lineAt(std::clamp(row - p.firstRow, 0, p.rows - 1));
         return p.start + (line.isValid() ? line.xToCursor(x) : 0);
     }
+    // The pieces where leftOf() puts them, without laying them out.
+    sumThrough(pieceCount() - 1);
+    const qreal perUnit = widthPerUnit();
     int index = 0;
     qreal left = 0;
     while (index + 1 < pieceCount()) {
-        laidOut(index);
-        const qreal right = left + m_pieces[static_cast<std::size_t>(index)].width;
+        const Part &part = m_pieces[static_cast<std::size_t>(index)];
+        const qreal right = left + (part.widthKnown ? part.width : perUnit * static_cast<qreal>(part.length));
         if (x < right)
             break;
         left = right;
         ++index;
     }
-    m_measured = std::max(m_measured, index);
     const QTextLine line = laidOut(index)->lineAt(0);
     return m_pieces[static_cast<std::size_t>(index)].start + (line.isValid() ? line.xToCursor(x - left) : 0);
 }
 
 qreal LaidOutLine::width()
 {
-    // The pieces measured so far, from their running sums, and the rest at
-    // their width per character.
-    const int last = std::min(m_measured, pieceCount() - 1);
-    laidOut(last);
-    const Part &part = m_pieces[static_cast<std::size_t>(last)];
-    const qreal measured = leftOf(last) + part.width;
-    const qsizetype units = part.start + part.length;
-    if (units >= length() || units == 0)
-        return measured;
-    return measured + measured / static_cast<qreal>(units) * static_cast<qreal>(length() - units);
+    // The pieces measured so far, and the rest as estimated.
+    const int last = pieceCount() - 1;
+    return leftOf(last) + widthOf(last);
 }

@@ -39,9 +39,10 @@ public:
     int rowOf(qsizetype offset);
 
     // Without word wrap: the left edge of the character at `offset`, and the
-    // offset nearest to x. Only the pieces up to the one asked for are laid
-    // out; the line's width counts the others at the width per character
-    // of those laid out so far.
+    // offset nearest to x. Only the piece asked for is laid out: a piece not
+    // measured yet counts at the width per character of those measured from
+    // the start of the line, until it is measured while the window is idle
+    // (settleSome()). The pieces are drawn where these say.
     qreal xOf(qsizetype offset);
     qsizetype offsetAt(qreal x, int row = 0);
     qreal width();
@@ -80,8 +81,14 @@ public:
     // After an edit with word wrap, the rows far after it may still be
     // those from before it (a line of one repeated letter moves every row
     // after the edit). rowCount() then counts them as they were; asking
-    // for a piece or an offset there cuts it exactly first.
-    bool settled() const { return m_provisionalFrom == INT_MAX; }
+    // for a piece or an offset there cuts it exactly first. Without word
+    // wrap, the pieces not measured yet stand at estimated places.
+    bool settled() const
+    {
+        if (wraps())
+            return m_provisionalFrom == INT_MAX;
+        return m_pieces.size() == 1 || (m_sumsKnownTo + 1 >= pieceCount() && m_pieces.back().widthKnown);
+    }
     void settleSome();
     void settleAll()
     {
@@ -103,6 +110,7 @@ private:
         qsizetype length;
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
+        bool widthKnown = false; // measured on its text as it is, its layout kept or not
         int rows = 0; // with word wrap known from the cut, before any layout
         bool provisional = false; // with word wrap: not cut exactly yet, its rows a guess
         // Sums of the pieces before it, valid up to m_sumsKnownTo.
@@ -125,14 +133,19 @@ private:
     // Cuts the stretch not cut yet at `index` around `offset`.
     void cutInto(int index, qsizetype offset);
     int firstProvisional(int from) const;
+    void measureSome();
     int settledPieceIndexAt(qsizetype offset);
     qreal leftOf(int index);
+    // Its width as measured, or as estimated until then.
+    qreal widthOf(int index);
+    qreal widthPerUnit();
     void sumThrough(int index);
 
     QString m_text;
     Style m_style;
     std::vector<Part> m_pieces;
-    int m_measured = 0;    // pieces before this one have their widths
-    int m_sumsKnownTo = 0; // pieces through this one have their sums
+    // Pieces through this one have their sums; without word wrap, every
+    // piece before it has its width measured.
+    int m_sumsKnownTo = 0;
     int m_provisionalFrom = INT_MAX; // with word wrap: the first piece not cut exactly yet
 };

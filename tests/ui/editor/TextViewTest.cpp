@@ -572,6 +572,47 @@ private slots:
         }
     }
 
+    // Without word wrap the pieces of a long line are measured while the
+    // window is idle: the caret at its end is in view at once, a click
+    // lands where the text is drawn, and the text stays where it is on the
+    // screen while the pieces before it are measured; then every piece is
+    // where measuring the whole line at once puts it.
+    void aLongLineIsMeasuredWhileIdleAndStaysInPlace()
+    {
+        const QString line = QStringLiteral("日本語の文章と words, ").repeated(12000);
+        show(line + QStringLiteral("\r\nend"));
+        const qsizetype end = line.size();
+        QSignalSpy measured(m_view, &TextView::caretRowSettled);
+        m_view->setSelection(end, end);
+        m_view->ensureCaretVisible();
+        const QRect before = m_view->characterRect(end - 1);
+        QVERIFY(m_view->viewport()->rect().contains(before.center()));
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pointAt(end - 5) - QPoint(1, 0));
+        QCOMPARE(m_view->caret(), end - 5);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!measured.isEmpty(), 20000);
+        const QRect after = m_view->characterRect(end - 1);
+        QVERIFY2(std::abs(after.x() - before.x()) <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(before.x()).arg(after.x())));
+        QCOMPARE(after.y(), before.y());
+
+        TextView atOnce(std::make_shared<DocumentModel>());
+        atOnce.resize(m_view->size());
+        atOnce.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
+        atOnce.document().load(m_view->document().text().snapshot());
+        atOnce.setSelection(end, end);
+        atOnce.settleAllRows();
+        atOnce.ensureCaretVisible();
+        for (const qsizetype at : {qsizetype(5), end / 2, end - 1}) {
+            m_view->setSelection(at, at);
+            m_view->ensureCaretVisible();
+            atOnce.setSelection(at, at);
+            atOnce.ensureCaretVisible();
+            QCOMPARE(m_view->characterRect(at).x() + m_view->horizontalScrollBar()->value(),
+                     atOnce.characterRect(at).x() + atOnce.horizontalScrollBar()->value());
+        }
+    }
+
     void copyAndPasteKeepEveryCharacter()
     {
         const QString text = QStringLiteral("a\u00A0b\u2028c\u2029") + QChar(0) + QStringLiteral("\U0001F600");
