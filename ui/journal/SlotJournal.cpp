@@ -43,7 +43,6 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
     m_pause.setSingleShot(true);
     m_pause.setInterval(wholeBaseAfterPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &SlotJournal::writeWholeBase);
-    connect(&m_fileWatch, &QFileSystemWatcher::fileChanged, this, &SlotJournal::writeWholeBase);
 }
 
 // More than one edit, each after the text the ones before it put in.
@@ -133,15 +132,9 @@ nolva::JournalHeader SlotJournal::header() const
 
 std::optional<nolva::JournalFileBase> SlotJournal::fileBase(const nolva::JournalHeader &header)
 {
-    if (!m_slot.bytesRead || !m_slot.hasFile() || m_base.length() < fileBaseLength)
+    if (!m_slot.bytesRead || !m_slot.hasFile() || m_base.length() < fileBaseLength ||
+        !fileAsStamped(m_slot.fileName, m_slot.stamp))
         return std::nullopt;
-    // Watched before it is looked at: a change after the look is heard.
-    if (!m_fileWatch.addPath(m_slot.fileName))
-        return std::nullopt;
-    if (!fileAsStamped(m_slot.fileName, m_slot.stamp)) {
-        m_fileWatch.removePath(m_slot.fileName);
-        return std::nullopt;
-    }
     return nolva::JournalFileBase{header, *m_slot.bytesRead, static_cast<std::uint64_t>(m_base.length())};
 }
 
@@ -150,12 +143,17 @@ void SlotJournal::writeNow()
     m_timer.stop();
     if (m_records.empty())
         return;
+    // A file changed while the base names it: the whole text goes before
+    // the edits, a stat at each hand-over (a watch on the file held up keys).
+    if (m_wholeBaseDue && !fileAsStamped(m_slot.fileName, m_fileBaseStamp))
+        writeWholeBase();
     if (!m_baseHanded) {
         const nolva::JournalHeader head = header();
         if (const std::optional<nolva::JournalFileBase> named = fileBase(head)) {
             m_writer.writeFileBase(m_files, *named);
             m_wholeBaseDue = true;
             m_fileBaseHeader = head;
+            m_fileBaseStamp = m_slot.stamp; // the slot's may move on with a write by the other slot
             m_fileBaseAge.start();
             m_pause.start();
         } else {
@@ -170,7 +168,7 @@ void SlotJournal::writeWholeBase()
 {
     if (!std::exchange(m_wholeBaseDue, false))
         return;
-    stopFollowingFile();
+    m_pause.stop();
     m_writer.writeWholeBase(m_files, m_fileBaseHeader, std::exchange(m_base, nolva::TextTree()));
 }
 
@@ -178,13 +176,6 @@ void SlotJournal::writeWholeNow()
 {
     writeNow();
     writeWholeBase();
-}
-
-void SlotJournal::stopFollowingFile()
-{
-    m_pause.stop();
-    if (!m_fileWatch.files().isEmpty())
-        m_fileWatch.removePaths(m_fileWatch.files());
 }
 
 void SlotJournal::writeAndWait()
@@ -197,7 +188,7 @@ void SlotJournal::synced()
 {
     m_timer.stop();
     m_wholeBaseDue = false;
-    stopFollowingFile();
+    m_pause.stop();
     m_records.clear();
     if (m_baseHanded)
         m_writer.discard(m_files);
@@ -210,7 +201,7 @@ void SlotJournal::discard()
 {
     m_timer.stop();
     m_wholeBaseDue = false;
-    stopFollowingFile();
+    m_pause.stop();
     m_records.clear();
     m_writer.discard(m_files);
     m_baseHanded = false;

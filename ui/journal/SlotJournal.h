@@ -2,10 +2,10 @@
 
 #include "core/document/TextTree.h"
 #include "ui/document/DocumentModel.h"
+#include "ui/files/FileStamp.h"
 #include "ui/journal/JournalWriter.h"
 
 #include <QElapsedTimer>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,9 +23,10 @@ struct DocumentSlot;
 //
 // A big text as read from its file first gets a base that names the file's
 // bytes: writing the whole text at the first key would cost that key tens
-// of milliseconds. The whole text follows once the typing pauses, or at
-// once when the file changes or the program ends with the text unsaved,
-// so that what was typed outlives a change to the file.
+// of milliseconds. The whole text follows once the typing pauses, with the
+// next edits handed over once the file has changed, or when the program
+// ends with the text unsaved, so that what was typed outlives a change to
+// the file.
 class SlotJournal : public QObject
 {
 public:
@@ -60,7 +61,6 @@ private:
     // it and long enough; none otherwise.
     std::optional<nolva::JournalFileBase> fileBase(const nolva::JournalHeader &header);
     void writeWholeBase();
-    void stopFollowingFile();
     void record(DocumentModel::Change span, const std::vector<DocumentModel::Change> &edits);
     // The slot's text is now its file's (read, saved or written back): the
     // journal goes, and the text becomes the next base.
@@ -77,9 +77,9 @@ private:
     // The base handed over names the file; m_base is the text it names.
     bool m_wholeBaseDue = false;
     nolva::JournalHeader m_fileBaseHeader;
+    FileStamp m_fileBaseStamp;
     QElapsedTimer m_fileBaseAge;
     QTimer m_pause;
-    QFileSystemWatcher m_fileWatch;
     std::string m_records;   // edits not yet handed to the writer
     QTimer m_timer;
 };
