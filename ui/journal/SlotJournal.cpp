@@ -144,16 +144,16 @@ void SlotJournal::writeNow()
     if (m_records.empty())
         return;
     // A file changed while the base names it: the whole text goes before
-    // the edits, a stat at each hand-over (a watch on the file held up keys).
-    if (m_wholeBaseDue && !fileAsStamped(m_slot.fileName, m_fileBaseStamp))
+    // the edits. Looked at by a stat at each hand-over, not at every key.
+    if (m_wholeBaseDue &&
+        !fileAsStamped(QString::fromStdString(m_fileBaseHeader.path), fileStampOf(m_fileBaseHeader.stamp)))
         writeWholeBase();
     if (!m_baseHanded) {
         const nolva::JournalHeader head = header();
         if (const std::optional<nolva::JournalFileBase> named = fileBase(head)) {
             m_writer.writeFileBase(m_files, *named);
             m_wholeBaseDue = true;
-            m_fileBaseHeader = head;
-            m_fileBaseStamp = m_slot.stamp; // the slot's may move on with a write by the other slot
+            m_fileBaseHeader = head; // the slot's stamp may move on with a write by the other slot
             m_fileBaseAge.start();
             m_pause.start();
         } else {

@@ -2,7 +2,6 @@
 
 #include "core/document/TextTree.h"
 #include "ui/document/DocumentModel.h"
-#include "ui/files/FileStamp.h"
 #include "ui/journal/JournalWriter.h"
 
 #include <QElapsedTimer>
@@ -77,7 +76,6 @@ private:
     // The base handed over names the file; m_base is the text it names.
     bool m_wholeBaseDue = false;
     nolva::JournalHeader m_fileBaseHeader;
-    FileStamp m_fileBaseStamp;
     QElapsedTimer m_fileBaseAge;
     QTimer m_pause;
     std::string m_records;   // edits not yet handed to the writer
