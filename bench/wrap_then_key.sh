@@ -5,7 +5,8 @@
 # text stopped changing (bench/keys, wrap-then-key: its pixels read back
 # until they stand still for a second, below the labels and left of the
 # scroll bar, which follow the rows as they are measured behind), then how
-# long until the program is idle and the CPU time it took. nolva alone, as each editor has its own way to switch wrap.
+# long until the program is idle (counted from the keys, so at least the
+# second the pixels are watched) and the CPU time it took. nolva alone, as each editor has its own way to switch wrap.
 # Run by hand, never in the test run:
 #   bash bench/wrap_then_key.sh [RUNS]
 # DOCUMENTS (big line) chooses the documents.
