@@ -262,9 +262,14 @@ void TextView::settleLines()
     if (m_wordWrap) {
         scrollToRow(rowOfPosition(top));
         viewport()->update();
-    } else if (const int moved = qRound(caretLine->xOf(leftEdge) - leftEdgeX); moved != 0) {
-        horizontal->setValue(horizontal->value() + moved);
-        viewport()->update();
+    } else {
+        const qreal owed = caretLine->xOf(leftEdge) - leftEdgeX + m_leftEdgeOwed;
+        const int moved = qRound(owed);
+        m_leftEdgeOwed = owed - moved;
+        if (moved != 0) {
+            horizontal->setValue(horizontal->value() + moved);
+            viewport()->update();
+        }
     }
     // Told once the cutting is done, whoever finished it (a paint cuts too).
     if (!more && rowsSettledThrough(lineOf(m_caret)))
