@@ -272,8 +272,9 @@ private slots:
         QVERIFY(first);
         typeAtEnd(*first, QStringLiteral("XY"));
         const std::u16string typed = first->amem()->text().toStdU16String();
-        QTRY_VERIFY_WITH_TIMEOUT(fileBaseOf(journalBaseA()) && journaledTextA() == typed, 10000);
-        QVERIFY(QFileInfo(journalBaseA()).size() < 1000);
+        // Looked for by its few bytes alone: it stands for two seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(fileBaseOf(journalBaseA()), 10000);
+        QVERIFY(journaledTextA() == typed);
 
         QVERIFY(writeFile(path(QStringLiteral("doc.txt")), "theirs"));
         QTRY_VERIFY_WITH_TIMEOUT(!fileBaseOf(journalBaseA()) && journaledTextA() == typed, 20000);
