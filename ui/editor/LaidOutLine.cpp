@@ -413,12 +413,17 @@ qreal LaidOutLine::widthPerUnit()
     return width / static_cast<qreal>(std::max<qsizetype>(1, units));
 }
 
+qreal LaidOutLine::widthOf(const Part &part, qreal perUnit)
+{
+    return part.widthKnown ? part.width : perUnit * static_cast<qreal>(part.length);
+}
+
 qreal LaidOutLine::widthOf(int index)
 {
     const Part &part = m_pieces[static_cast<std::size_t>(index)];
     if (part.widthKnown || wraps())
         return part.width;
-    return widthPerUnit() * static_cast<qreal>(part.length);
+    return widthOf(part, widthPerUnit());
 }
 
 qreal LaidOutLine::leftOf(int index)
@@ -430,10 +435,8 @@ qreal LaidOutLine::leftOf(int index)
     // measured or estimated, in the order offsetAt() walks them.
     const qreal perUnit = widthPerUnit();
     qreal left = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)].left;
-    for (int i = m_sumsKnownTo; i < index; ++i) {
-        const Part &part = m_pieces[static_cast<std::size_t>(i)];
-        left += part.widthKnown ? part.width : perUnit * static_cast<qreal>(part.length);
-    }
+    for (int i = m_sumsKnownTo; i < index; ++i)
+        left += widthOf(m_pieces[static_cast<std::size_t>(i)], perUnit);
     return left;
 }
 
@@ -531,8 +534,7 @@ qsizetype LaidOutLine::offsetAt(qreal x, int row)
     int index = 0;
     qreal left = 0;
     while (index + 1 < pieceCount()) {
-        const Part &part = m_pieces[static_cast<std::size_t>(index)];
-        const qreal right = left + (part.widthKnown ? part.width : perUnit * static_cast<qreal>(part.length));
+        const qreal right = left + widthOf(m_pieces[static_cast<std::size_t>(index)], perUnit);
         if (x < right)
             break;
         left = right;

@@ -138,6 +138,7 @@ private:
     qreal leftOf(int index);
     // Its width as measured, or as estimated until then.
     qreal widthOf(int index);
+    static qreal widthOf(const Part &part, qreal perUnit);
     qreal widthPerUnit();
     void sumThrough(int index);
 

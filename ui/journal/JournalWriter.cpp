@@ -132,10 +132,15 @@ void JournalWriter::setBase(const Files &files, BaseBytes base, bool newLog)
     });
 }
 
-void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
+JournalWriter::BaseBytes JournalWriter::wholeText(const nolva::JournalHeader &header, nolva::TextTree text)
 {
     auto shared = std::make_shared<nolva::TextTree>(std::move(text)); // a job is copyable
-    setBase(files, [header, shared](const PutBytes &put) { nolva::writeJournalBase(header, *shared, put); }, true);
+    return [header, shared](const PutBytes &put) { nolva::writeJournalBase(header, *shared, put); };
+}
+
+void JournalWriter::writeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
+{
+    setBase(files, wholeText(header, std::move(text)), true);
 }
 
 void JournalWriter::writeFileBase(const Files &files, const nolva::JournalFileBase &base)
@@ -145,8 +150,7 @@ void JournalWriter::writeFileBase(const Files &files, const nolva::JournalFileBa
 
 void JournalWriter::writeWholeBase(const Files &files, const nolva::JournalHeader &header, nolva::TextTree text)
 {
-    auto shared = std::make_shared<nolva::TextTree>(std::move(text));
-    setBase(files, [header, shared](const PutBytes &put) { nolva::writeJournalBase(header, *shared, put); }, false);
+    setBase(files, wholeText(header, std::move(text)), false);
 }
 
 void JournalWriter::append(const Files &files, std::string records)

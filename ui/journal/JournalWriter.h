@@ -67,6 +67,7 @@ private:
     using Job = std::function<void()>;
 
     void post(Job job);
+    static BaseBytes wholeText(const nolva::JournalHeader &header, nolva::TextTree text);
     void setBase(const Files &files, BaseBytes base, bool newLog);
     void run();
     void flush(const Files &files);
