@@ -30,6 +30,10 @@ constexpr int cutsPerLook = 3;
 // Without word wrap, how many pieces are measured at a time while the
 // window is idle.
 constexpr int measuresPerSettle = 8;
+// How many layouts a line keeps, those used last: a screen shows a few
+// pieces; a line of millions of characters would otherwise keep a layout
+// for every piece it was ever scrolled or searched through.
+constexpr int layoutsKept = 32;
 // No text is wider than this many pixels; the layout's own limit is far off.
 constexpr qreal unboundedWidth = 1e7;
 
@@ -149,16 +153,53 @@ std::unique_ptr<QTextLayout> LaidOutLine::layoutOf(qsizetype start, qsizetype le
 QTextLayout *LaidOutLine::laidOut(int index)
 {
     Part &part = m_pieces[static_cast<std::size_t>(index)];
+    part.used = ++m_uses;
     if (part.layout)
         return part.layout.get();
-    // A piece cut at a row's start wraps on its own text as it did with
-    // the text after it: the same rows.
-    part.layout = layoutOf(part.start, part.length);
-    layOutRows(part);
+    const int rows = part.rows;
+    if (wraps() && rows > 0 && !part.provisional && part.start + part.length < m_text.size()) {
+        // Laid out again with some of the text after it, as when it was
+        // cut: its last row breaks where it did, whatever the font makes
+        // of the characters on either side of the break.
+        part.layout = layoutOf(part.start, std::min(part.length + wrapWindow / 4, m_text.size() - part.start));
+        layOutRows(part);
+        part.rows = rows;
+    } else {
+        part.layout = layoutOf(part.start, part.length);
+        layOutRows(part);
+    }
+    if (++m_layoutsMade > layoutsKept)
+        letOldLayoutsGo();
     return part.layout.get();
 }
 
-void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int budget)
+void LaidOutLine::letOldLayoutsGo()
+{
+    m_layoutsMade = 0;
+    std::vector<std::uint64_t> uses;
+    for (const Part &part : m_pieces) {
+        if (part.layout)
+            uses.push_back(part.used);
+    }
+    if (uses.size() <= static_cast<std::size_t>(layoutsKept))
+        return;
+    const auto oldestKept = uses.end() - layoutsKept;
+    std::nth_element(uses.begin(), oldestKept, uses.end());
+    for (Part &part : m_pieces) {
+        // What is being composed lives in its piece's layout alone.
+        if (part.layout && part.used < *oldestKept && part.layout->preeditAreaText().isEmpty())
+            part.layout.reset();
+    }
+}
+
+int LaidOutLine::layoutsHeld() const
+{
+    return static_cast<int>(std::count_if(m_pieces.begin(), m_pieces.end(), [](const Part &part) {
+        return part.layout != nullptr;
+    }));
+}
+
+void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int budget, Layouts layouts)
 {
     const auto firstCut = static_cast<int>(m_pieces.size());
     std::size_t met = 0; // the first of `later` that may still be met
@@ -213,6 +254,8 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int b
             part.length = kept < layout.lineCount() ? layout.lineAt(kept).textStart() : window;
             part.rows = kept; // the layout keeps a row more, which only the next piece shows
         }
+        if (layouts == Layouts::LetGo)
+            part.layout.reset();
         start += part.length;
         m_pieces.push_back(std::move(part));
         while (met < later.size() && later[met].start < start)
@@ -295,7 +338,7 @@ void LaidOutLine::settleSome()
     // its own to meet.
     later.erase(later.begin());
     m_pieces.erase(first, m_pieces.end());
-    cutWrappedFrom(start, std::move(later), cutsPerSettle);
+    cutWrappedFrom(start, std::move(later), cutsPerSettle, Layouts::LetGo);
     m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, from - 1));
 }
 

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     // the formats count from the start of the composed text.
     void setPreedit(qsizetype offset, const QString &text, const QList<QTextLayout::FormatRange> &formats);
 
+    // How many pieces hold a layout: those used last, a screen's worth and
+    // more, never the whole of a long line.
+    int layoutsHeld() const;
+
     // What is shown for a character: a line separator or a control
     // character would act in a layout, so it is shown as a picture of it.
     static QChar shownAs(QChar c);
@@ -116,20 +121,28 @@ private:
         // Sums of the pieces before it, valid up to m_sumsKnownTo.
         qreal left = 0;
         int firstRow = 0;
+        std::uint64_t used = 0; // when its layout was last asked for
     };
 
     void showFrom(qsizetype from);
     // Pieces from `start` to the end of the line, those before it kept.
     void cutFrom(qsizetype start);
     QTextLayout *laidOut(int index);
+    // Lets go of all layouts but those used last.
+    void letOldLayoutsGo();
     void layOutRows(Part &part);
     bool wraps() const { return m_style.wrapWidth > 0; }
     std::unique_ptr<QTextLayout> layoutOf(qsizetype start, qsizetype length) const;
+    // Whether the pieces cut keep their layouts. Those cut while the window
+    // is idle let them go: a line of millions of characters would otherwise
+    // hold a layout for every piece, and a piece shown is laid out again.
+    enum class Layouts { Kept, LetGo };
     // With word wrap: cuts pieces from `start` to the end of the line, and
     // stops early where a cut meets the start of one of `later` (pieces
     // already cut after an edit, which then stay as they are), or after
     // `budget` pieces, `later` then standing in for the rest.
-    void cutWrappedFrom(qsizetype start, std::vector<Part> later = {}, int budget = -1);
+    void cutWrappedFrom(qsizetype start, std::vector<Part> later = {}, int budget = -1,
+                        Layouts layouts = Layouts::Kept);
     // Cuts the stretch not cut yet at `index` around `offset`.
     void cutInto(int index, qsizetype offset);
     int firstProvisional(int from) const;
@@ -149,4 +162,6 @@ private:
     // piece before it has its width measured.
     int m_sumsKnownTo = 0;
     int m_provisionalFrom = INT_MAX; // with word wrap: the first piece not cut exactly yet
+    std::uint64_t m_uses = 0;
+    int m_layoutsMade = 0; // since old ones were last let go
 };

@@ -613,6 +613,47 @@ private slots:
         }
     }
 
+    // A line of 216,000 characters holds layouts for the pieces used last
+    // only, not for every piece it cut or measured: with word wrap and
+    // without, after it settles and after every piece has been asked for.
+    // A piece laid out again has its rows where a layout of the whole line
+    // has them, and its characters where they were.
+    void aLongLineHoldsLayoutsOnlyForThePiecesUsedLast()
+    {
+        const QString text = QStringLiteral("日本語の文章と words, ").repeated(12000);
+        constexpr int held = 70; // a few screens' worth; the line has hundreds of pieces
+        const LaidOutLine::Style wrapping{m_view->font(), 392, 80, 16};
+        LaidOutLine wrapped(text, wrapping);
+        wrapped.settleAll();
+        QCOMPARE_LE(wrapped.layoutsHeld(), held);
+        QTextLayout whole(text, m_view->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        whole.setTextOption(option);
+        whole.beginLayout();
+        QList<qsizetype> expected;
+        for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+            row.setLineWidth(wrapping.wrapWidth);
+            expected << row.textStart();
+        }
+        whole.endLayout();
+        QList<qsizetype> starts;
+        for (int row = 0; row < wrapped.rowCount(); ++row)
+            starts << wrapped.row(row).start;
+        QCOMPARE(starts, expected);
+        QCOMPARE_LE(wrapped.layoutsHeld(), held);
+
+        LaidOutLine unwrapped(text, {m_view->font(), 0, 80, 16});
+        unwrapped.settleAll();
+        QCOMPARE_LE(unwrapped.layoutsHeld(), held);
+        QList<qreal> lefts;
+        for (qsizetype at = 0; at < text.size(); at += 999)
+            lefts << unwrapped.xOf(at);
+        QCOMPARE_LE(unwrapped.layoutsHeld(), held);
+        for (qsizetype at = 0, i = 0; at < text.size(); at += 999, ++i)
+            QCOMPARE(unwrapped.xOf(at), lefts[i]);
+    }
+
     void copyAndPasteKeepEveryCharacter()
     {
         const QString text = QStringLiteral("a\u00A0b\u2028c\u2029") + QChar(0) + QStringLiteral("\U0001F600");
