@@ -9,7 +9,9 @@
 # each document, word wrap off and on, and editor: the median and the 95th
 # percentile of every key's milliseconds over all runs, and the first
 # key's after the file is read. DOCUMENTS (small big line) and WRAPS
-# (false true) choose fewer cases.
+# (false true) choose fewer cases. SEEN_BY=damage times each key to the
+# first drawing the X server reports instead of reading the pixels back,
+# which keeps the X server and a CPU busy while the editor draws.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build/bench/key_to_pixels ] || { echo "build first: bash bench/run.sh (needs libxtst-dev)"; exit 1; }
@@ -35,7 +37,7 @@ for document in ${DOCUMENTS:-small big line}; do
           stop_editor
           continue
         fi
-        "$build/bench/key_to_pixels" "$window" "$keys" 150 >"$work/keys"
+        "$build/bench/key_to_pixels" "$window" "$keys" 150 ${SEEN_BY:+"$SEEN_BY"} >"$work/keys"
         head -n 1 "$work/keys" >>"$work/$editor.first"
         tail -n +2 "$work/keys" >>"$work/$editor.ms"
         stop_editor

@@ -8,6 +8,11 @@
 // prints each key's milliseconds on a line, "timeout" for a key that
 // changed nothing within two seconds.
 //
+// usage: key_to_pixels WINDOW-ID KEYS INTERVAL-MS damage
+// the same keys, each timed to the first drawing into the window wider
+// than a caret, as the X server reports it (DAMAGE): nothing reads the
+// screen, so the server and the CPUs are the editor's alone.
+//
 // usage: key_to_pixels WINDOW-ID wrap-then-key TOP
 // word wrap switched with Alt+O W and the key W typed right after, all sent
 // at once: prints the milliseconds until the window last changed below TOP
@@ -18,14 +23,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,35 +126,44 @@ private:
     int m_height = 0;
 };
 
-// Sends the keys and prints how long each took to show.
-void measure(Display *display, Window window, int keys, std::chrono::milliseconds interval)
+// Sends the keys and prints how long each took to show. `watchKey` is
+// called before each key is sent and returns what waits, until a deadline,
+// for the key's change: true once it is seen.
+template <class WatchKey>
+void typeKeys(Display *display, int keys, std::chrono::milliseconds interval, WatchKey watchKey)
 {
-    ScreenArea area(display, window);
     const KeyCode typed[] = {XKeysymToKeycode(display, XK_w), XKeysymToKeycode(display, XK_BackSpace)};
     for (int i = 0; i < keys; ++i) {
         const auto sent = Clock::now();
-        const std::vector<char> before = area.read();
+        auto shownBy = watchKey();
         const KeyCode key = typed[i % 2];
         const auto pressed = Clock::now();
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XTestFakeKeyEvent(display, key, False, CurrentTime);
         XFlush(display);
-        bool shown = false;
-        while (Clock::now() - pressed < keyDeadline) {
-            if (area.changedWidth(before) > caretWidth) {
-                shown = true;
-                break;
-            }
-            std::this_thread::sleep_for(readPause);
-        }
-        const auto took = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
-        if (shown)
-            std::printf("%.3f\n", took);
+        if (shownBy(pressed + keyDeadline))
+            std::printf("%.3f\n", std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         else
             std::printf("timeout\n");
         std::fflush(stdout);
         std::this_thread::sleep_until(sent + interval);
     }
+}
+
+// Each key timed to the first change of the window's pixels.
+void measure(Display *display, Window window, int keys, std::chrono::milliseconds interval)
+{
+    ScreenArea area(display, window);
+    typeKeys(display, keys, interval, [&area] {
+        return [&area, before = area.read()](Clock::time_point deadline) {
+            while (Clock::now() < deadline) {
+                if (area.changedWidth(before) > caretWidth)
+                    return true;
+                std::this_thread::sleep_for(readPause);
+            }
+            return false;
+        };
+    });
 }
 
 void press(Display *display, KeySym symbol, bool down)
@@ -189,13 +206,74 @@ void wrapThenKey(Display *display, Window window, int top)
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(changed - sent).count());
 }
 
+// The drawing into a window, as the X server reports it.
+class DrawingWatch
+{
+public:
+    DrawingWatch(Display *display, Window window, int eventBase)
+        : m_display(display), m_eventBase(eventBase),
+          m_damage(XDamageCreate(display, window, XDamageReportRawRectangles))
+    {
+        XSync(display, False);
+    }
+    ~DrawingWatch() { XDamageDestroy(m_display, m_damage); }
+    DrawingWatch(const DrawingWatch &) = delete;
+    DrawingWatch &operator=(const DrawingWatch &) = delete;
+
+    // Forgets what was drawn so far.
+    void drain()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+
+    // Waits until something wider than a caret is drawn, or the deadline.
+    bool waitForDrawing(Clock::time_point deadline)
+    {
+        while (Clock::now() < deadline) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != m_eventBase + XDamageNotify)
+                    continue;
+                if (reinterpret_cast<const XDamageNotifyEvent &>(event).area.width > caretWidth)
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(std::max<std::int64_t>(1, left.count())));
+        }
+        return false;
+    }
+
+private:
+    Display *m_display;
+    int m_eventBase;
+    Damage m_damage;
+};
+
+// Each key timed to the first drawing the X server reports.
+void measureDrawing(Display *display, Window window, int eventBase, int keys, std::chrono::milliseconds interval)
+{
+    DrawingWatch watch(display, window, eventBase);
+    typeKeys(display, keys, interval, [&watch] {
+        watch.drain();
+        return [&watch](Clock::time_point deadline) { return watch.waitForDrawing(deadline); };
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const bool wrapMode = argc == 4 && std::string(argv[2]) == "wrap-then-key";
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS | WINDOW-ID wrap-then-key TOP\n", argv[0]);
+    const bool damageMode = argc == 5 && std::string(argv[4]) == "damage";
+    if (argc != 4 && !damageMode) {
+        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS [damage] | WINDOW-ID wrap-then-key TOP\n",
+                     argv[0]);
         return 2;
     }
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
@@ -205,7 +283,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X server with XTEST and MIT-SHM\n");
         return 1;
     }
-    if (wrapMode)
+    int damageEvent = 0, damageError = 0;
+    if (damageMode && !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "no X server with DAMAGE\n");
+        return 1;
+    }
+    if (damageMode)
+        measureDrawing(display, window, damageEvent, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
+    else if (wrapMode)
         wrapThenKey(display, window, std::atoi(argv[3]));
     else
         measure(display, window, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
