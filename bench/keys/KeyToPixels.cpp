@@ -13,12 +13,14 @@
 // than a caret, as the X server reports it (DAMAGE): nothing reads the
 // screen, so the server and the CPUs are the editor's alone.
 //
-// usage: key_to_pixels WINDOW-ID wrap-then-key TOP
+// usage: key_to_pixels WINDOW-ID wrap-then-key TOP PID
 // word wrap switched with Alt+O W and the key W typed right after, all sent
-// at once: prints the milliseconds until the window last changed below TOP
-// pixels and left of its scroll bar (the text, not the labels, which count
-// the rows while they are measured behind), once it has stood still for a
-// second ("timeout" after 30 s).
+// at once: prints the milliseconds until the window first and last changed
+// below TOP pixels and left of its scroll bar (the text, not the labels,
+// which count the rows while they are measured behind), once it has stood
+// still for a second and the editor (process PID) has been idle for half a
+// second: the rows an editor measures behind may move the text shown
+// ("timeout" after 60 s).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -37,6 +39,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,13 +176,33 @@ void press(Display *display, KeySym symbol, bool down)
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
 }
 
+// The CPU time a process has used, in clock ticks; -1 once it is gone.
+long long cpuTicks(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    // The fields after the command's name, which may hold spaces: state is
+    // the 3rd, user and system time the 14th and 15th.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14)
+            ticks += std::stoll(field);
+    }
+    return ticks;
+}
+
 // See the usage above. The scroll bar is left out: it moves while an
 // editor measures the rows behind.
-void wrapThenKey(Display *display, Window window, int top)
+void wrapThenKey(Display *display, Window window, int top, long editor)
 {
     constexpr int scrollBarRoom = 40;
     constexpr auto stillFor = std::chrono::seconds(1);
-    constexpr auto deadline = std::chrono::seconds(30);
+    constexpr auto idleFor = std::chrono::milliseconds(500);
+    constexpr auto deadline = std::chrono::seconds(60);
     ScreenArea area(display, window);
     const int columns = area.width() - scrollBarRoom;
     std::vector<char> last = area.read();
@@ -191,19 +216,30 @@ void wrapThenKey(Display *display, Window window, int top)
         press(display, key, false);
     }
     XFlush(display);
+    std::optional<Clock::time_point> first;
     auto changed = sent;
-    while (Clock::now() - changed < stillFor) {
+    long long ticks = cpuTicks(editor);
+    auto busy = sent;
+    while (Clock::now() - changed < stillFor || Clock::now() - busy < idleFor) {
         if (Clock::now() - sent > deadline) {
             std::printf("timeout\n");
             return;
         }
         if (area.changedWidth(last, columns, top) > caretWidth) {
             changed = Clock::now();
+            first = first.value_or(changed);
             last = area.read();
+        }
+        if (const long long now = cpuTicks(editor); now != ticks) {
+            ticks = now;
+            busy = Clock::now();
         }
         std::this_thread::sleep_for(readPause);
     }
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(changed - sent).count());
+    const auto since = [sent](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - sent).count();
+    };
+    std::printf("%.3f %.3f\n", since(first.value_or(sent)), since(changed));
 }
 
 // The drawing into a window, as the X server reports it.
@@ -269,10 +305,10 @@ void measureDrawing(Display *display, Window window, int eventBase, int keys, st
 
 int main(int argc, char **argv)
 {
-    const bool wrapMode = argc == 4 && std::string(argv[2]) == "wrap-then-key";
+    const bool wrapMode = argc == 5 && std::string(argv[2]) == "wrap-then-key";
     const bool damageMode = argc == 5 && std::string(argv[4]) == "damage";
-    if (argc != 4 && !damageMode) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS [damage] | WINDOW-ID wrap-then-key TOP\n",
+    if (argc != 4 && !damageMode && !wrapMode) {
+        std::fprintf(stderr, "usage: %s WINDOW-ID KEYS INTERVAL-MS [damage] | WINDOW-ID wrap-then-key TOP PID\n",
                      argv[0]);
         return 2;
     }
@@ -291,7 +327,7 @@ int main(int argc, char **argv)
     if (damageMode)
         measureDrawing(display, window, damageEvent, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
     else if (wrapMode)
-        wrapThenKey(display, window, std::atoi(argv[3]));
+        wrapThenKey(display, window, std::atoi(argv[3]), std::atol(argv[4]));
     else
         measure(display, window, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
     XCloseDisplay(display);
