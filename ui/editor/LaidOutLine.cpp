@@ -156,18 +156,10 @@ QTextLayout *LaidOutLine::laidOut(int index)
     part.used = ++m_uses;
     if (part.layout)
         return part.layout.get();
-    const int rows = part.rows;
-    if (wraps() && rows > 0 && !part.provisional && part.start + part.length < m_text.size()) {
-        // Laid out again with some of the text after it, as when it was
-        // cut: its last row breaks where it did, whatever the font makes
-        // of the characters on either side of the break.
-        part.layout = layoutOf(part.start, std::min(part.length + wrapWindow / 4, m_text.size() - part.start));
-        layOutRows(part);
-        part.rows = rows;
-    } else {
-        part.layout = layoutOf(part.start, part.length);
-        layOutRows(part);
-    }
+    // A piece cut at a row's start wraps on its own text as it did with
+    // the text after it: the same rows.
+    part.layout = layoutOf(part.start, part.length);
+    layOutRows(part);
     if (++m_layoutsMade > layoutsKept)
         letOldLayoutsGo();
     return part.layout.get();

@@ -613,16 +613,24 @@ private slots:
         }
     }
 
-    // A line of 216,000 characters holds layouts for the pieces used last
-    // only, not for every piece it cut or measured: with word wrap and
-    // without, after it settles and after every piece has been asked for.
-    // A piece laid out again has its rows where a layout of the whole line
-    // has them, and its characters where they were.
+    // A long line holds layouts for the pieces used last only, not for
+    // every piece it cut or measured: with word wrap and without, after it
+    // settles and after every piece has been asked for. A piece laid out
+    // again has its rows where a layout of the whole line has them, and its
+    // characters where they were.
+    void aLongLineHoldsLayoutsOnlyForThePiecesUsedLast_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("Japanese and words") << QStringLiteral("日本語の文章と words, ").repeated(12000) << qreal(392);
+        QTest::newRow("one word, kerned") << QStringLiteral("AVAWAYToTaVaWa").repeated(10000) << qreal(392);
+    }
     void aLongLineHoldsLayoutsOnlyForThePiecesUsedLast()
     {
-        const QString text = QStringLiteral("日本語の文章と words, ").repeated(12000);
+        QFETCH(QString, text);
+        QFETCH(qreal, width);
         constexpr int held = 70; // a few screens' worth; the line has hundreds of pieces
-        const LaidOutLine::Style wrapping{m_view->font(), 392, 80, 16};
+        const LaidOutLine::Style wrapping{m_view->font(), width, 80, 16};
         LaidOutLine wrapped(text, wrapping);
         wrapped.settleAll();
         QCOMPARE_LE(wrapped.layoutsHeld(), held);
@@ -633,7 +641,7 @@ private slots:
         whole.beginLayout();
         QList<qsizetype> expected;
         for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
-            row.setLineWidth(wrapping.wrapWidth);
+            row.setLineWidth(width);
             expected << row.textStart();
         }
         whole.endLayout();
