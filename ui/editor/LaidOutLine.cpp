@@ -225,10 +225,18 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int b
         // Past the next piece cut before, when it is near, so that rows can
         // be seen to meet it.
         const qsizetype reach = met < later.size() ? later[met].start - start + wrapWindow / 4 : 0;
-        const qsizetype window = std::min(reach <= 2 * wrapWindow ? std::max(wrapWindow, reach) : wrapWindow,
-                                          m_text.size() - start);
+        qsizetype window = std::min(reach <= 2 * wrapWindow ? std::max(wrapWindow, reach) : wrapWindow,
+                                    m_text.size() - start);
         Part part{start, window, layoutOf(start, window)};
         layOutRows(part);
+        // A whole row and the start of the next, or the line's end: a row of
+        // narrow letters in a wide window may hold more than the window.
+        while (part.layout->lineCount() < 2 && start + window < m_text.size()) {
+            window = std::min(2 * window, m_text.size() - start);
+            part.length = window;
+            part.layout = layoutOf(start, window);
+            layOutRows(part);
+        }
         QTextLayout &layout = *part.layout;
         if (start + window < m_text.size()) {
             // The last row may run on past the window: the piece ends

@@ -615,17 +615,20 @@ private slots:
 
     // A long line holds layouts for the pieces used last only, not for
     // every piece it cut or measured: with word wrap and without, after it
-    // settles and after every piece has been asked for. A piece laid out
-    // again has its rows where a layout of the whole line has them, and its
-    // characters where they were.
-    void aLongLineHoldsLayoutsOnlyForThePiecesUsedLast_data()
+    // settles and after every piece has been asked for. Its rows are where
+    // a layout of the whole line has them, pieces laid out again included,
+    // and in a wide window of narrow letters too, where a row holds more
+    // than a piece is cut from; its characters stay where they were.
+    void aLongLineHoldsFewLayoutsAndBreaksWhereTheWholeLineWould_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qreal>("width");
         QTest::newRow("Japanese and words") << QStringLiteral("日本語の文章と words, ").repeated(12000) << qreal(392);
+        QTest::newRow("long words, a wide window")
+            << (QString(300, u'l') + QStringLiteral(" i ")).repeated(500) << qreal(3000);
         QTest::newRow("one word, kerned") << QStringLiteral("AVAWAYToTaVaWa").repeated(10000) << qreal(392);
     }
-    void aLongLineHoldsLayoutsOnlyForThePiecesUsedLast()
+    void aLongLineHoldsFewLayoutsAndBreaksWhereTheWholeLineWould()
     {
         QFETCH(QString, text);
         QFETCH(qreal, width);
