@@ -154,13 +154,16 @@ QTextLayout *LaidOutLine::laidOut(int index)
 {
     Part &part = m_pieces[static_cast<std::size_t>(index)];
     part.used = ++m_uses;
-    if (part.layout)
-        return part.layout.get();
-    // A piece cut at a row's start wraps on its own text as it did with
-    // the text after it: the same rows.
-    part.layout = layoutOf(part.start, part.length);
-    layOutRows(part);
-    if (++m_layoutsMade > layoutsKept)
+    if (!part.layout) {
+        // A piece cut at a row's start wraps on its own text as it did with
+        // the text after it: the same rows.
+        part.layout = layoutOf(part.start, part.length);
+        layOutRows(part);
+        ++m_layoutsMade;
+    }
+    // Here, where the piece asked for is the one used last; the others'
+    // layouts are not in use between two calls.
+    if (m_layoutsMade > layoutsKept)
         letOldLayoutsGo();
     return part.layout.get();
 }
@@ -256,6 +259,8 @@ void LaidOutLine::cutWrappedFrom(qsizetype start, std::vector<Part> later, int b
         }
         if (layouts == Layouts::LetGo)
             part.layout.reset();
+        else
+            ++m_layoutsMade;
         start += part.length;
         m_pieces.push_back(std::move(part));
         while (met < later.size() && later[met].start < start)

@@ -163,5 +163,5 @@ private:
     int m_sumsKnownTo = 0;
     int m_provisionalFrom = INT_MAX; // with word wrap: the first piece not cut exactly yet
     std::uint64_t m_uses = 0;
-    int m_layoutsMade = 0; // since old ones were last let go
+    int m_layoutsMade = 0; // by cuts and by laidOut(), since old ones were last let go
 };

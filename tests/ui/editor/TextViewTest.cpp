@@ -634,6 +634,13 @@ private slots:
         QFETCH(qreal, width);
         constexpr int held = 70; // a few screens' worth; the line has hundreds of pieces
         const LaidOutLine::Style wrapping{m_view->font(), width, 80, 16};
+        // Rows asked for far apart before the line settles: each is cut
+        // where it falls, which lays out the pieces around it.
+        LaidOutLine looked(text, wrapping);
+        for (int row = 0; row < looked.rowCount(); row += 7)
+            looked.row(row);
+        QCOMPARE_LE(looked.layoutsHeld(), held);
+
         LaidOutLine wrapped(text, wrapping);
         wrapped.settleAll();
         QCOMPARE_LE(wrapped.layoutsHeld(), held);
