@@ -53,6 +53,17 @@ QLabel *makeLabel(const QString &name, const QString &text)
     return label;
 }
 
+// The caret's line and column, drawn again at every key: digits need no
+// shaping, which otherwise costs more than the rest of the label's paint.
+QLabel *makeCaretPlaceLabel(const QString &name)
+{
+    QLabel *label = makeLabel(name, name);
+    QFont unshaped; // only the strategy set: the rest still follows the window
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    label->setFont(unshaped);
+    return label;
+}
+
 QPushButton *makeButton(const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text);
@@ -186,9 +197,9 @@ void TnolvaF::buildDocumentPage(DocumentSlot &slot, const QString &pageName, con
     slot.fileNameLabel->setFont(fileNameFont);
     panel->place(makeLabel(isA ? QStringLiteral("Label2") : QStringLiteral("Label4"), QStringLiteral("行")),
                  isA ? QRect(460, 24, 20, 20) : QRect(408, 24, 20, 20), anchor);
-    slot.lineLabel = panel->place(makeLabel(letter + QStringLiteral("02lnL"), letter + QStringLiteral("02lnL")),
+    slot.lineLabel = panel->place(makeCaretPlaceLabel(letter + QStringLiteral("02lnL")),
                                   isA ? QRect(500, 24, 60, 20) : QRect(440, 24, 60, 20), anchor);
-    slot.columnLabel = panel->place(makeLabel(letter + QStringLiteral("03clL"), letter + QStringLiteral("03clL")),
+    slot.columnLabel = panel->place(makeCaretPlaceLabel(letter + QStringLiteral("03clL")),
                                     isA ? QRect(600, 24, 60, 20) : QRect(544, 24, 60, 20), anchor);
 
     slot.document = std::make_shared<DocumentModel>();
