@@ -57,6 +57,22 @@ bool shownOtherwise(char16_t u)
     return u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
 }
 
+// A character every font lays out on its own, left to right, without
+// marks, joining or reordering that reach back over the characters
+// before it: Latin, Greek and Cyrillic letters, punctuation but the
+// direction and joining controls, kana, kanji, full and half widths,
+// and what control characters are shown as.
+bool laidOutOnItsOwn(QChar c)
+{
+    const char16_t u = c.unicode();
+    const auto within = [u](char16_t first, char16_t last) { return u >= first && u <= last; };
+    const bool known = u == u'\t' || within(0x20, 0x7E) || within(0xA0, 0x24F) || within(0x370, 0x4FF) ||
+                       within(0x2010, 0x2027) || within(0x2030, 0x205E) || within(0x2190, 0x21FF) ||
+                       within(0x2400, 0x243F) || within(0x3000, 0x30FF) || within(0x3400, 0x4DBF) ||
+                       within(0x4E00, 0x9FFF) || within(0xFF01, 0xFFEF);
+    return known && !c.isMark();
+}
+
 } // namespace
 
 void LaidOutLine::showFrom(qsizetype from)
@@ -424,6 +440,13 @@ void LaidOutLine::setPreedit(qsizetype offset, const QString &text, const QList<
     part.layout->setFormats(shifted);
     layOutRows(part);
     m_sumsKnownTo = std::min(m_sumsKnownTo, index);
+}
+
+bool LaidOutLine::laysOutOneByOne(qsizetype offset) const
+{
+    const Part &part = m_pieces[static_cast<std::size_t>(pieceIndexAt(offset))];
+    const auto first = m_text.cbegin() + part.start;
+    return std::all_of(first, first + part.length, laidOutOnItsOwn);
 }
 
 int LaidOutLine::pieceIndexAt(qsizetype offset) const

@@ -65,6 +65,10 @@ public:
     // laying out the pieces before it.
     int pieceIndexOfRow(int row);
     int pieceIndexAt(qsizetype offset) const;
+    // Whether the piece that holds `offset` runs left to right a character
+    // at a time: an edit there leaves the glyphs a few characters before
+    // it as they were (a ligature reaches back a few).
+    bool laysOutOneByOne(qsizetype offset) const;
     int pieceCount() const { return static_cast<int>(m_pieces.size()); }
     Piece piece(int index);
 

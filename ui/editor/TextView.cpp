@@ -13,6 +13,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <cmath>
 
 using nolva::TextPosition;
 
@@ -848,6 +849,10 @@ void TextView::followChange(DocumentModel::Change change, const std::vector<Docu
     const TextPosition newLastLine = lineOf(position + added);
     const TextPosition lastLine = newLastLine - (m_lineCount - linesBefore);
     const TextPosition rowsOfLineBefore = m_wordWrap ? m_rows.rows(firstLine) : 1;
+    const std::optional<qreal> takenEnd =
+        lastLine == firstLine && newLastLine == firstLine && !manyEdits
+            ? endOfTakenText(firstLine, position - startOfLine(firstLine), removed)
+            : std::nullopt;
     // A selection elsewhere than what the edit took must be drawn away.
     const bool selectionElsewhere =
         hasSelection() && (selectionStart() != position || selectionEnd() != position + removed);
@@ -876,15 +881,30 @@ void TextView::followChange(DocumentModel::Change change, const std::vector<Docu
     if (manyEdits || selectionElsewhere || lastLine != firstLine || newLastLine != firstLine)
         viewport()->update();
     else
-        updateEditedLine(firstLine, position, rowsOfLineBefore);
+        updateEditedLine(firstLine, position, added, rowsOfLineBefore, takenEnd);
+}
+
+std::optional<qreal> TextView::endOfTakenText(TextPosition index, TextPosition offset, TextPosition removed)
+{
+    const auto found = m_lines.find(index);
+    if (found == m_lines.end() || !m_preedit.isEmpty() || (m_wordWrap && m_rows.rows(index) != 1))
+        return std::nullopt;
+    LaidOutLine &laidOut = *found->second;
+    if (!laidOut.settled() || offset + removed > laidOut.length() || !laidOut.laysOutOneByOne(offset))
+        return std::nullopt;
+    return laidOut.xOf(offset + removed);
 }
 
 // Only the rows an edit within a line changed are drawn again: from the
 // row before the edit's (which may take a word more) to the line's last
 // row, or to the bottom when the line now takes more or fewer rows. A
 // glyph from a taller fallback font reaches into the rows around its own:
-// they are drawn again too.
-void TextView::updateEditedLine(TextPosition index, TextPosition position, TextPosition rowsBefore)
+// they are drawn again too. In a line of one row whose characters are laid
+// out one by one, left to right, before the edit and after it, only the
+// glyphs from a few characters before the edit on change: those after it
+// move, or, at the line's end, those the edit took or put there.
+void TextView::updateEditedLine(TextPosition index, TextPosition position, TextPosition added,
+                                TextPosition rowsBefore, std::optional<qreal> takenEnd)
 {
     const qreal rowHeight = style().rowHeight;
     const QRect area = viewport()->rect();
@@ -903,7 +923,25 @@ void TextView::updateEditedLine(TextPosition index, TextPosition position, TextP
     const TextPosition from = std::max(lineTop, rowOfPosition(position) - 1);
     const int top = yOfRow(from - 1);
     const int bottom = rows == rowsBefore ? yOfRow(lineTop + rows + 1) : area.height();
-    viewport()->update(QRect(0, top, area.width(), bottom - top));
+    int left = 0;
+    int right = area.width();
+    if (takenEnd && rows == 1 && rowsBefore == 1) {
+        LaidOutLine &laidOut = line(index);
+        const TextPosition offset = position - startOfLine(index);
+        if (laidOut.settled() && laidOut.laysOutOneByOne(offset)) {
+            constexpr TextPosition ligatureReach = 8;
+            // A glyph's ink may reach past its box, by less than a row's height.
+            const qreal inkReach = rowHeight;
+            const qreal origin = textOrigin().x();
+            const TextPosition from = std::max<TextPosition>(laidOut.pieceAt(offset).start, offset - ligatureReach);
+            left = std::max(0, static_cast<int>(std::floor(origin + laidOut.xOf(from) - inkReach)));
+            if (offset + added == laidOut.length()) {
+                const qreal end = std::max(*takenEnd, laidOut.xOf(offset + added));
+                right = std::min(right, static_cast<int>(std::ceil(origin + end + inkReach)));
+            }
+        }
+    }
+    viewport()->update(QRect(left, top, std::max(0, right - left), bottom - top));
     viewport()->update(m_caretPainted);
     viewport()->update(caretArea());
 }

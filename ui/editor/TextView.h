@@ -181,7 +181,11 @@ private:
     void followOneEdit(TextPosition position, TextPosition removed, TextPosition added, TextPosition firstLine,
                        TextPosition lastLine, TextPosition newLastLine);
     void afterEdit();
-    void updateEditedLine(TextPosition index, TextPosition position, TextPosition rowsBefore);
+    void updateEditedLine(TextPosition index, TextPosition position, TextPosition added, TextPosition rowsBefore,
+                          std::optional<qreal> takenEnd);
+    // Before a line is laid out again for an edit in it: where the text the
+    // edit takes ended, when the line runs a character at a time there.
+    std::optional<qreal> endOfTakenText(TextPosition index, TextPosition offset, TextPosition removed);
     void moveCaret(TextPosition position, bool select, bool toRowEnd = false);
 
     // The keyboard: a command of the text area, a move of the caret, a key

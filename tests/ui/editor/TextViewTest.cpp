@@ -885,10 +885,14 @@ private slots:
     {
         QFETCH(bool, wrap);
         QGuiApplication::styleHints()->setCursorFlashTime(0); // the caret always shown
+        // Every other line holds, where the others end, a letter with marks
+        // stacked high and low into the rows around it.
         QString text;
-        for (int i = 0; i < 200; ++i)
-            text += QStringLiteral("%1 日本語の文章と words of a line ").arg(i).repeated(i % 4 + 1) +
-                    QStringLiteral("\r\n");
+        for (int i = 0; i < 200; ++i) {
+            const QString words = QStringLiteral("%1 日本語の文章と words of a line ").arg(i);
+            const QString stacked = i % 2 ? QStringLiteral("x\u0308\u0308\u0308\u0323\u0323\u0323 ") : QString();
+            text += words + stacked + words.repeated(i % 4) + QStringLiteral("\r\n");
+        }
         show(text);
         m_view->setWordWrap(wrap);
         m_view->activateWindow();
@@ -905,8 +909,40 @@ private slots:
         const auto wholePaint = [this] {
             return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         };
+        const auto type = [this](const QString &text) {
+            for (const QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(m_view, &press);
+            }
+        };
+        const auto backspaces = [this](int count) {
+            for (int i = 0; i < count; ++i)
+                QTest::keyClick(m_view, Qt::Key_Backspace);
+        };
         const std::vector<std::pair<const char *, std::function<void()>>> steps = {
-            {"type", [this] { QTest::keyClicks(m_view, QStringLiteral("typed")); }},
+            // At the end of a line between two with marks: only what the
+            // keys changed is drawn, letters that join, kern or take marks
+            // included, and text that runs right to left.
+            {"type at a line's end", [this] {
+                 const qsizetype end = contents(*m_view).indexOf(QStringLiteral("\r\n5 "));
+                 m_view->setSelection(end, end);
+                 QTest::keyClicks(m_view, QStringLiteral("fi AV WAVE"));
+             }},
+            {"undo at a line's end", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
+            {"type a ligature", [this] { QTest::keyClicks(m_view, QStringLiteral("ff")); }},
+            {"finish it", [this] { QTest::keyClicks(m_view, QStringLiteral("i")); }},
+            {"type a mark", [&] { type(QStringLiteral("\u0308")); }},
+            {"take it back", [&] { backspaces(1); }},
+            {"type right to left", [&] { type(QStringLiteral("\u0628\u062A\u062B\u062C\u062D\u062E").repeated(2)); }},
+            {"take that back", [&] { backspaces(12); }},
+            {"type before a word", [this] {
+                 QTest::keyClick(m_view, Qt::Key_Home);
+                 QTest::keyClicks(m_view, QStringLiteral("W"));
+             }},
+            {"type", [this] {
+                 m_view->setSelection(40, 40);
+                 QTest::keyClicks(m_view, QStringLiteral("typed"));
+             }},
             {"type far in a wrapped line", [this] {
                  m_view->setSelection(m_view->caret() + 60, m_view->caret() + 60);
                  QTest::keyClicks(m_view, QStringLiteral("x y z "));
@@ -928,7 +964,6 @@ private slots:
              }},
             {"undo", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
         };
-        m_view->setSelection(40, 40);
         screenShows();
         for (const auto &[name, step] : steps) {
             step();
