@@ -2,6 +2,7 @@
 
 #include "core/text/LineBreaks.h"
 #include "ui/app/CoreText.h"
+#include "ui/editor/SteadyScrollBar.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ TextView::TextView(std::shared_ptr<DocumentModel> document, QWidget *parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(m_document.get(), &DocumentModel::loaded, this, &TextView::followLoad);
@@ -374,16 +377,28 @@ QPoint TextView::textOrigin() const
     return {margin - horizontalScrollBar()->value(), margin};
 }
 
+namespace {
+// The scroll area lays its children out again at every change of a bar's
+// range, and so draws both bars again (1.2 ms, at every key that widens
+// the longest line). Its bars are always shown: a range that keeps the
+// value needs no layout, and the bar draws itself if it looks otherwise.
+void setMaximumInPlace(QScrollBar *bar, int maximum)
+{
+    const QSignalBlocker noLayout(bar->value() <= maximum ? bar : nullptr);
+    bar->setRange(0, maximum);
+}
+} // namespace
+
 void TextView::updateScrollBars()
 {
     QScrollBar *vertical = verticalScrollBar();
     // The view goes down until the last row is at its top.
-    vertical->setRange(0, static_cast<int>(std::min<TextPosition>(rowCount() - 1, INT_MAX)));
+    setMaximumInPlace(vertical, static_cast<int>(std::min<TextPosition>(rowCount() - 1, INT_MAX)));
     vertical->setPageStep(visibleRows());
     vertical->setSingleStep(1);
     QScrollBar *horizontal = horizontalScrollBar();
     const int room = viewport()->width() - 2 * margin;
-    horizontal->setRange(0, m_wordWrap ? 0 : std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - room));
+    setMaximumInPlace(horizontal, m_wordWrap ? 0 : std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 - room));
     horizontal->setPageStep(std::max(1, room));
     horizontal->setSingleStep(20);
 }

@@ -1,6 +1,7 @@
 // What the view does with the keyboard, the mouse, the clipboard, drag and
 // drop, and an input method.
 #include "ui/editor/TextView.h"
+#include "ui/editor/SteadyScrollBar.h"
 
 #include "core/text/TextBoundaries.h"
 
@@ -236,6 +237,8 @@ bool plainBackspace(const QKeyEvent &event)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    const SteadyScrollBar::Hold horizontal(horizontalScrollBar());
+    const SteadyScrollBar::Hold vertical(verticalScrollBar());
     if (runCommandKey(*event) || moveByKey(*event))
         return;
     // A pause ends the step that typing and deleting join. The time is the

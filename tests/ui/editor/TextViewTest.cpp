@@ -474,6 +474,67 @@ private slots:
         QCOMPARE(m_view->horizontalScrollBar()->maximum(), wide);
     }
 
+    void theScrollBarsAreDrawnOnlyWhenTheyMove()
+    {
+        // A key in the longest line widens the range: on a line this
+        // long, not by a pixel of the slider.
+        show(QStringLiteral("short\r\n") + QString(200000, u'x'));
+        m_view->activateWindow();
+        m_view->setFocus();
+        m_view->setSelection(100000, 100000);
+        QTest::keyClick(m_view, Qt::Key_Space); // the view scrolled to the caret
+        QScrollBar *bars[] = {m_view->horizontalScrollBar(), m_view->verticalScrollBar()};
+        const auto screenShows = [this](QWidget *bar) {
+            QTest::qWait(0); // the paints that are due
+            const QPoint at = bar->mapTo(m_view->window(), QPoint());
+            return m_view->screen()
+                ->grabWindow(m_view->window()->winId(), at.x(), at.y(), bar->width(), bar->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto wholePaint = [](QWidget *bar) {
+            return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        for (QScrollBar *bar : bars)
+            screenShows(bar);
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        for (QScrollBar *bar : bars)
+            bar->installEventFilter(&count);
+        QTest::keyClicks(m_view, QStringLiteral("typed"));
+        QTest::keyClick(m_view, Qt::Key_Backspace);
+        for (QScrollBar *bar : bars)
+            screenShows(bar);
+        QCOMPARE(count.paints, 0);
+
+        // Changes that move the slider, or bring it to an end, draw it.
+        const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+            {"to the line's start", [this] { QTest::keyClick(m_view, Qt::Key_Home); }},
+            {"a line break", [this] { QTest::keyClick(m_view, Qt::Key_Return); }},
+            {"the long line gone", [this] {
+                 m_view->setSelection(5, m_view->length());
+                 QTest::keyClick(m_view, Qt::Key_Delete);
+             }},
+            {"back", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
+            {"to the end", [this] { QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier); }},
+        };
+        for (const auto &[name, step] : steps) {
+            count.paints = 0;
+            step();
+            for (QScrollBar *bar : bars) {
+                const QImage shown = screenShows(bar);
+                QVERIFY2(shown == wholePaint(bar), name);
+            }
+            QVERIFY2(count.paints > 0, name);
+        }
+    }
+
     void replacementsGoInWithCrLfBreaks()
     {
         show(QStringLiteral("a-b-c"));
