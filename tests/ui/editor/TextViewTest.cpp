@@ -947,12 +947,13 @@ private slots:
         QFETCH(bool, wrap);
         QGuiApplication::styleHints()->setCursorFlashTime(0); // the caret always shown
         // Every other line holds, where the others end, a letter with marks
-        // stacked high and low into the rows around it.
+        // stacked high and low into the rows around it; one line is laid
+        // out in pieces.
         QString text;
         for (int i = 0; i < 200; ++i) {
             const QString words = QStringLiteral("%1 日本語の文章と words of a line ").arg(i);
             const QString stacked = i % 2 ? QStringLiteral("x\u0308\u0308\u0308\u0323\u0323\u0323 ") : QString();
-            text += words + stacked + words.repeated(i % 4) + QStringLiteral("\r\n");
+            text += words + stacked + words.repeated(i == 7 ? 200 : i % 4) + QStringLiteral("\r\n");
         }
         show(text);
         m_view->setWordWrap(wrap);
@@ -996,6 +997,12 @@ private slots:
             {"take it back", [&] { backspaces(1); }},
             {"type right to left", [&] { type(QStringLiteral("\u0628\u062A\u062B\u062C\u062D\u062E").repeated(2)); }},
             {"take that back", [&] { backspaces(12); }},
+            {"type at a long line's end", [this] {
+                 const qsizetype end = contents(*m_view).indexOf(QStringLiteral("\r\n8 "));
+                 m_view->setSelection(end, end);
+                 QTest::keyClicks(m_view, QStringLiteral("fi AV WAVE"));
+             }},
+            {"undo there", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
             {"type before a word", [this] {
                  QTest::keyClick(m_view, Qt::Key_Home);
                  QTest::keyClicks(m_view, QStringLiteral("W"));
