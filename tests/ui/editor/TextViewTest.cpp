@@ -483,6 +483,8 @@ private slots:
         m_view->setFocus();
         m_view->setSelection(100000, 100000);
         QTest::keyClick(m_view, Qt::Key_Space); // the view scrolled to the caret
+        // The line's widths measured now, not in the background between the steps.
+        m_view->settleAllRows();
         QScrollBar *bars[] = {m_view->horizontalScrollBar(), m_view->verticalScrollBar()};
         const auto screenShows = [this](QWidget *bar) {
             QTest::qWait(0); // the paints that are due
@@ -527,6 +529,7 @@ private slots:
         for (const auto &[name, step] : steps) {
             count.paints = 0;
             step();
+            m_view->settleAllRows();
             for (QScrollBar *bar : bars) {
                 const QImage shown = screenShows(bar);
                 QVERIFY2(shown == wholePaint(bar), name);
