@@ -940,7 +940,8 @@ void TextView::updateEditedLine(TextPosition index, TextPosition position, TextP
     const int bottom = rows == rowsBefore ? yOfRow(lineTop + rows + 1) : area.height();
     int left = 0;
     int right = area.width();
-    if (takenEnd && rows == 1 && rowsBefore == 1) {
+    // A taken end says the line had one row before the edit.
+    if (takenEnd && rows == 1) {
         LaidOutLine &laidOut = line(index);
         const TextPosition offset = position - startOfLine(index);
         constexpr TextPosition ligatureReach = 8;

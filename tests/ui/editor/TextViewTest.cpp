@@ -49,6 +49,23 @@ private:
     // The middle of the row's character at `position`, in the viewport.
     QPoint pointAt(qsizetype position) { return m_view->characterRect(position).center(); }
 
+    // What the window shows of a widget once the paints due are done, and
+    // what a whole paint of it draws: the same when only what changed was
+    // drawn again, and all of it.
+    QImage shownOnScreen(QWidget *widget)
+    {
+        QTest::qWait(0);
+        const QPoint at = widget->mapTo(widget->window(), QPoint());
+        return widget->screen()
+            ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage wholePaintOf(QWidget *widget)
+    {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
 private slots:
     void initTestCase() { installTextViewAccessibility(); }
     void init()
@@ -486,19 +503,8 @@ private slots:
         // The line's widths measured now, not in the background between the steps.
         m_view->settleAllRows();
         QScrollBar *bars[] = {m_view->horizontalScrollBar(), m_view->verticalScrollBar()};
-        const auto screenShows = [this](QWidget *bar) {
-            QTest::qWait(0); // the paints that are due
-            const QPoint at = bar->mapTo(m_view->window(), QPoint());
-            return m_view->screen()
-                ->grabWindow(m_view->window()->winId(), at.x(), at.y(), bar->width(), bar->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const auto wholePaint = [](QWidget *bar) {
-            return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        };
         for (QScrollBar *bar : bars)
-            screenShows(bar);
+            shownOnScreen(bar);
         struct PaintCount : QObject {
             int paints = 0;
             bool eventFilter(QObject *, QEvent *event) override
@@ -512,7 +518,7 @@ private slots:
         QTest::keyClicks(m_view, QStringLiteral("typed"));
         QTest::keyClick(m_view, Qt::Key_Backspace);
         for (QScrollBar *bar : bars)
-            screenShows(bar);
+            shownOnScreen(bar);
         QCOMPARE(count.paints, 0);
 
         // Changes that move the slider, or bring it to an end, draw it.
@@ -531,8 +537,8 @@ private slots:
             step();
             m_view->settleAllRows();
             for (QScrollBar *bar : bars) {
-                const QImage shown = screenShows(bar);
-                QVERIFY2(shown == wholePaint(bar), name);
+                const QImage shown = shownOnScreen(bar);
+                QVERIFY2(shown == wholePaintOf(bar), name);
             }
             QVERIFY2(count.paints > 0, name);
         }
@@ -962,18 +968,6 @@ private slots:
         m_view->setWordWrap(wrap);
         m_view->activateWindow();
         m_view->setFocus();
-        const auto screenShows = [this] {
-            QTest::qWait(0); // the paints that are due
-            const QPoint at = m_view->viewport()->mapTo(m_view->window(), QPoint());
-            return m_view->screen()
-                ->grabWindow(m_view->window()->winId(), at.x(), at.y(), m_view->viewport()->width(),
-                             m_view->viewport()->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const auto wholePaint = [this] {
-            return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        };
         const auto type = [this](const QString &text) {
             for (const QChar c : text) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -1035,11 +1029,11 @@ private slots:
              }},
             {"undo", [this] { QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier); }},
         };
-        screenShows();
+        shownOnScreen(m_view->viewport());
         for (const auto &[name, step] : steps) {
             step();
-            const QImage shown = screenShows();
-            QVERIFY2(shown == wholePaint(), name);
+            const QImage shown = shownOnScreen(m_view->viewport());
+            QVERIFY2(shown == wholePaintOf(m_view->viewport()), name);
         }
         QGuiApplication::styleHints()->setCursorFlashTime(-1);
     }
