@@ -407,6 +407,22 @@ bool TextView::deleteByKey(const QKeyEvent &event)
     return true;
 }
 
+namespace {
+// Whether a key's text is typed, as Qt's own text widgets take it: a
+// character that prints, of any plane (the first of a surrogate pair does
+// not print on its own), one for private use, or a joiner or a direction
+// mark.
+bool typesText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const bool pair = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate();
+    const char32_t c = pair ? QChar::surrogateToUcs4(text[0], text[1]) : text[0].unicode();
+    const QChar::Category category = QChar::category(c);
+    return QChar::isPrint(c) || category == QChar::Other_PrivateUse || category == QChar::Other_Format;
+}
+} // namespace
+
 bool TextView::typeByKey(const QKeyEvent &event)
 {
     QString typed;
@@ -421,7 +437,7 @@ bool TextView::typeByKey(const QKeyEvent &event)
         const Qt::KeyboardModifiers held = event.modifiers();
         const bool command = (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                              !(held & Qt::GroupSwitchModifier);
-        if (command || eventText.isEmpty() || !eventText.front().isPrint())
+        if (command || !typesText(eventText))
             return false;
         emit characterTyped(eventText.front());
         typed = eventText;

@@ -197,6 +197,31 @@ private slots:
         QCOMPARE(shown, after);
     }
 
+    // What a key's text holds goes in when Qt's own text widgets take it:
+    // a character beyond the first plane comes as a surrogate pair.
+    void aKeyTypesTheCharacterItsTextHolds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a letter") << QStringLiteral("a") << QStringLiteral("a");
+        QTest::newRow("beyond the first plane") << QStringLiteral("\U00020BB7") << QStringLiteral("\U00020BB7");
+        QTest::newRow("for private use") << QStringLiteral("\uE000") << QStringLiteral("\uE000");
+        QTest::newRow("a joiner") << QStringLiteral("\u200D") << QStringLiteral("\u200D");
+        QTest::newRow("half a pair") << QString(QChar(0xD842)) << QString();
+        QTest::newRow("a control character") << QStringLiteral("\a") << QString();
+    }
+    void aKeyTypesTheCharacterItsTextHolds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        show(QStringLiteral("xy"));
+        m_view->setSelection(1, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(m_view, &press);
+        QCOMPARE(contents(*m_view), QStringLiteral("x") + typed + QStringLiteral("y"));
+        QCOMPARE(m_view->caret(), 1 + typed.size());
+    }
+
     void typedTextIsUndoneAsOneStep()
     {
         show(QStringLiteral("x"));
