@@ -5,15 +5,11 @@
 #include "ui/journal/JournalStamp.h"
 #include "ui/slot/DocumentSlot.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QEvent>
 
 #include <sys/stat.h>
 
 namespace {
-
-const QEvent::Type baseDue = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // The file is there as its stamp says it was, by the metadata any change
 // to it alters. A rewrite within one clock tick keeps that; the checksum of
@@ -40,6 +36,9 @@ SlotJournal::SlotJournal(DocumentSlot &slot, char tag, JournalWriter &writer, Jo
     connect(slot.document.get(), &DocumentModel::aboutToChange, this, &SlotJournal::takeBase);
     connect(slot.document.get(), &DocumentModel::changed, this, &SlotJournal::record);
     connect(slot.document.get(), &DocumentModel::markedClean, this, &SlotJournal::synced);
+    m_baseDue.setSingleShot(true);
+    m_baseDue.setInterval(baseAfterKeyMs);
+    connect(&m_baseDue, &QTimer::timeout, this, &SlotJournal::writeNow);
     m_pause.setSingleShot(true);
     m_pause.setInterval(wholeBaseAfterPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &SlotJournal::writeWholeBase);
@@ -89,34 +88,20 @@ void SlotJournal::record(DocumentModel::Change span, const std::vector<DocumentM
     // each edit, but not past its latest.
     if (m_wholeBaseDue && m_fileBaseAge.elapsed() < wholeBaseWithinMs - wholeBaseAfterPauseMs)
         m_pause.start();
-    // The first edit goes with its base as soon as the window has drawn
-    // it: the base takes long to write for a big text, the edit is safe
-    // only when both are there, and a base written while the key was drawn
-    // held up its pixels. What the key drew waits in the event queue at
-    // low priority; this goes in behind it, twice over, so that it is
-    // behind whatever the key put there, in whatever order.
+    // The first edit goes with its base a moment after the key: the base
+    // takes long to write for a big text and the edit is safe only when
+    // both are there, but the X server has yet to show what the key drew
+    // once the window has sent it, and the writer's work then held up the
+    // first key's pixels.
     if (!m_baseHanded) {
-        if (m_baseDueHops == 0) {
-            m_baseDueHops = 2;
-            QCoreApplication::postEvent(this, new QEvent(baseDue), Qt::LowEventPriority);
-        }
+        if (!m_baseDue.isActive())
+            m_baseDue.start();
         return;
     }
     // Not restarted by later edits: written within a second of each one,
     // even while the user keeps typing.
     if (!m_timer.isActive())
         m_timer.start();
-}
-
-bool SlotJournal::event(QEvent *event)
-{
-    if (event->type() != baseDue)
-        return QObject::event(event);
-    if (--m_baseDueHops > 0)
-        QCoreApplication::postEvent(this, new QEvent(baseDue), Qt::LowEventPriority);
-    else if (!m_baseHanded)
-        writeNow();
-    return true;
 }
 
 nolva::JournalHeader SlotJournal::header() const
@@ -141,6 +126,7 @@ std::optional<nolva::JournalFileBase> SlotJournal::fileBase(const nolva::Journal
 void SlotJournal::writeNow()
 {
     m_timer.stop();
+    m_baseDue.stop();
     if (m_records.empty())
         return;
     // A file changed while the base names it: the whole text goes before
@@ -187,6 +173,7 @@ void SlotJournal::writeAndWait()
 void SlotJournal::synced()
 {
     m_timer.stop();
+    m_baseDue.stop();
     m_wholeBaseDue = false;
     m_pause.stop();
     m_records.clear();
@@ -200,6 +187,7 @@ void SlotJournal::synced()
 void SlotJournal::discard()
 {
     m_timer.stop();
+    m_baseDue.stop();
     m_wholeBaseDue = false;
     m_pause.stop();
     m_records.clear();

@@ -30,6 +30,8 @@ class SlotJournal : public QObject
 {
 public:
     static constexpr int delayMs = 1000;
+    // The first edit and its base wait this long for the key's pixels.
+    static constexpr int baseAfterKeyMs = 50;
     // Texts this long and longer are first named by their file.
     static constexpr nolva::TextPosition fileBaseLength = 1 << 20;
     // The whole base goes this long after the last edit, or this long
@@ -48,9 +50,6 @@ public:
     void writeAndWait();
     // Dropped, whatever the slot holds: a close that ended normally.
     void discard();
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     static bool editsInOrder(const std::vector<DocumentModel::Change> &edits);
@@ -72,7 +71,7 @@ private:
     nolva::TextTree m_base; // a snapshot, until it is handed to the writer
     bool m_baseTaken = false;
     bool m_baseHanded = false;
-    int m_baseDueHops = 0; // of the event that hands the base over, still to go
+    QTimer m_baseDue; // hands the first edit over with its base
     // The base handed over names the file; m_base is the text it names.
     bool m_wholeBaseDue = false;
     nolva::JournalHeader m_fileBaseHeader;
