@@ -945,13 +945,14 @@ void TextView::updateEditedLine(TextPosition index, TextPosition position, TextP
         LaidOutLine &laidOut = line(index);
         const TextPosition offset = position - startOfLine(index);
         constexpr TextPosition ligatureReach = 8;
-        const TextPosition from = std::max<TextPosition>(laidOut.pieceAt(offset).start, offset - ligatureReach);
-        const qreal fromX = laidOut.xOf(from); // lays the edited piece out, measuring it
+        const TextPosition firstChanged =
+            std::max<TextPosition>(laidOut.pieceAt(offset).start, offset - ligatureReach);
+        const qreal firstChangedX = laidOut.xOf(firstChanged); // lays the edited piece out, measuring it
         if (laidOut.settled() && laidOut.laysOutOneByOne(offset)) {
             // A glyph's ink may reach past its box, by less than a row's height.
             const qreal inkReach = rowHeight;
             const qreal origin = textOrigin().x();
-            left = std::max(0, static_cast<int>(std::floor(origin + fromX - inkReach)));
+            left = std::max(0, static_cast<int>(std::floor(origin + firstChangedX - inkReach)));
             if (offset + added == laidOut.length()) {
                 const qreal end = std::max(*takenEnd, laidOut.xOf(offset + added));
                 right = std::min(right, static_cast<int>(std::ceil(origin + end + inkReach)));
