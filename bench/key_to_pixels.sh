@@ -12,6 +12,8 @@
 # (false true) choose fewer cases. SEEN_BY=damage times each key to the
 # first drawing the X server reports instead of reading the pixels back,
 # which keeps the X server and a CPU busy while the editor draws.
+# Leave the machine alone while it runs: any other work scheduled then
+# (even a shell polling this one's output) lands in the 95th percentile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build/bench/key_to_pixels ] || { echo "build first: bash bench/run.sh (needs libxtst-dev)"; exit 1; }
