@@ -27,9 +27,6 @@ constexpr int cutsPerSettle = 1;
 // The rest of the line counts rows at the rate of the last piece cut.
 constexpr int cutsAtFirst = 3;
 constexpr int cutsPerLook = 3;
-// Without word wrap, how many pieces are measured at a time while the
-// window is idle.
-constexpr int measuresPerSettle = 8;
 // How many layouts a line keeps, those used last: a screen shows a few
 // pieces; a line of millions of characters would otherwise keep a layout
 // for every piece it was ever scrolled or searched through.
@@ -347,10 +344,6 @@ void LaidOutLine::settleSome()
 {
     if (settled())
         return;
-    if (!wraps()) {
-        measureSome();
-        return;
-    }
     const int from = m_provisionalFrom;
     const auto first = m_pieces.begin() + from;
     std::vector<Part> later(std::make_move_iterator(first), std::make_move_iterator(m_pieces.end()));
@@ -361,22 +354,6 @@ void LaidOutLine::settleSome()
     m_pieces.erase(first, m_pieces.end());
     cutWrappedFrom(start, std::move(later), cutsPerSettle, Layouts::LetGo);
     m_sumsKnownTo = std::min(m_sumsKnownTo, std::max(0, from - 1));
-}
-
-void LaidOutLine::measureSome()
-{
-    // The next pieces not measured, each laid out for its width alone and
-    // let go: a piece shown is laid out again for the paint.
-    for (int measured = 0; measured < measuresPerSettle; ++measured) {
-        sumThrough(pieceCount() - 1); // stops at the first not measured
-        if (settled())
-            return;
-        Part &part = m_pieces[static_cast<std::size_t>(m_sumsKnownTo)];
-        part.layout = layoutOf(part.start, part.length);
-        layOutRows(part);
-        part.layout.reset();
-    }
-    sumThrough(pieceCount() - 1);
 }
 
 int LaidOutLine::settledPieceIndexAt(qsizetype offset)

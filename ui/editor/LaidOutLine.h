@@ -42,8 +42,10 @@ public:
     // Without word wrap: the left edge of the character at `offset`, and the
     // offset nearest to x. Only the piece asked for is laid out: a piece not
     // measured yet counts at the width per character of those measured from
-    // the start of the line, until it is measured while the window is idle
-    // (settleSome()). The pieces are drawn where these say.
+    // the start of the line, until it is shown or asked for. The pieces are
+    // drawn where these say, so the text runs on without a seam wherever
+    // the estimates put it; measuring the rest of a long line would cost
+    // seconds of a Japanese text for a scroll range a little more exact.
     qreal xOf(qsizetype offset);
     qsizetype offsetAt(qreal x, int row = 0);
     qreal width();
@@ -87,13 +89,9 @@ public:
     // those from before it (a line of one repeated letter moves every row
     // after the edit). rowCount() then counts them as they were; asking
     // for a piece or an offset there cuts it exactly first. Without word
-    // wrap, the pieces not measured yet stand at estimated places.
-    bool settled() const
-    {
-        if (wraps())
-            return m_provisionalFrom == INT_MAX;
-        return m_pieces.size() == 1 || (m_sumsKnownTo + 1 >= pieceCount() && m_pieces.back().widthKnown);
-    }
+    // wrap nothing waits: the pieces not measured yet stay at their
+    // estimated places (above).
+    bool settled() const { return !wraps() || m_provisionalFrom == INT_MAX; }
     void settleSome();
     void settleAll()
     {
@@ -150,7 +148,6 @@ private:
     // Cuts the stretch not cut yet at `index` around `offset`.
     void cutInto(int index, qsizetype offset);
     int firstProvisional(int from) const;
-    void measureSome();
     int settledPieceIndexAt(qsizetype offset);
     qreal leftOf(int index);
     // Its width as measured, or as estimated until then.

@@ -241,14 +241,8 @@ void TextView::settleLines()
     constexpr int sliceMs = 8;
     QElapsedTimer slice;
     slice.start();
-    // The text at the top stays there while rows before it are cut anew;
-    // without word wrap, the caret's line keeps the text at the left edge
-    // where it is while the pieces before it are measured.
-    const TextPosition top = m_wordWrap ? rowStart(firstVisibleRow()) : 0;
-    LaidOutLine *caretLine = m_wordWrap ? nullptr : &line(lineOf(m_caret));
-    QScrollBar *horizontal = horizontalScrollBar();
-    const qsizetype leftEdge = caretLine ? caretLine->offsetAt(horizontal->value()) : 0;
-    const qreal leftEdgeX = caretLine ? caretLine->xOf(leftEdge) : 0;
+    // The text at the top stays there while rows before it are cut anew.
+    const TextPosition top = rowStart(firstVisibleRow());
     bool more = false;
     for (auto &[index, laidOut] : m_lines) {
         if (laidOut->settled())
@@ -256,25 +250,13 @@ void TextView::settleLines()
         while (!laidOut->settled() && slice.elapsed() < sliceMs)
             laidOut->settleSome();
         measureLineShown(index, *laidOut);
-        if (!m_wordWrap)
-            noteWidth(index, laidOut->width());
         more = more || !laidOut->settled();
     }
     if (!more)
         m_lineSettling.stop();
     updateScrollBars();
-    if (m_wordWrap) {
-        scrollToRow(rowOfPosition(top));
-        viewport()->update();
-    } else {
-        const qreal owed = caretLine->xOf(leftEdge) - leftEdgeX + m_leftEdgeOwed;
-        const int moved = qRound(owed);
-        m_leftEdgeOwed = owed - moved;
-        if (moved != 0) {
-            horizontal->setValue(horizontal->value() + moved);
-            viewport()->update();
-        }
-    }
+    scrollToRow(rowOfPosition(top));
+    viewport()->update();
     // Told once the cutting is done, whoever finished it (a paint cuts too).
     if (!more && rowsSettledThrough(lineOf(m_caret)))
         emit caretRowSettled();

@@ -254,10 +254,6 @@ private:
     // The widest line laid out, for the horizontal scroll bar; an edit of
     // it measures again from the lines laid out.
     qreal m_widest = 0;
-    // What the text at the left edge moved while a long line was measured,
-    // less what the scroll bar, in whole pixels, made up for: carried to the
-    // next move, so that the text does not creep.
-    qreal m_leftEdgeOwed = 0;
     TextPosition m_widestLine = -1;
     // When the last key was typed, in the key events' own time (the X
     // server's milliseconds): a pause in typing ends the step.

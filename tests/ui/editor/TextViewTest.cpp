@@ -667,45 +667,37 @@ private slots:
         }
     }
 
-    // Without word wrap the pieces of a long line are measured while the
-    // window is idle: the caret at its end is in view at once, a click
-    // lands where the text is drawn, and the text stays where it is on the
-    // screen while the pieces before it are measured; then every piece is
-    // where measuring the whole line at once puts it.
-    void aLongLineIsMeasuredWhileIdleAndStaysInPlace()
+    // Without word wrap a long line is measured only where it is shown or
+    // asked about, the rest at the width per character of what was: the
+    // caret at its end is in view at once and a click lands where the text
+    // is drawn. Where narrow letters make that width wrong for the wide
+    // ones after them, the text still runs on without a seam from one
+    // piece to the next, and clicks land there too.
+    void aLongLineIsMeasuredWhereShownWithoutSeams()
     {
-        const QString line = QStringLiteral("日本語の文章と words, ").repeated(12000);
+        const QString unit = QStringLiteral("日本語の文章と words, ");
+        const qsizetype narrow = 3000;
+        const QString line = QString(narrow, u'l') + unit.repeated(12000);
         show(line + QStringLiteral("\r\nend"));
         const qsizetype end = line.size();
-        QSignalSpy measured(m_view, &TextView::caretRowSettled);
         m_view->setSelection(end, end);
         m_view->ensureCaretVisible();
-        const QRect before = m_view->characterRect(end - 1);
-        QVERIFY(m_view->viewport()->rect().contains(before.center()));
+        QVERIFY(m_view->viewport()->rect().contains(m_view->characterRect(end - 1).center()));
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pointAt(end - 5) - QPoint(1, 0));
         QCOMPARE(m_view->caret(), end - 5);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!measured.isEmpty(), 20000);
-        const QRect after = m_view->characterRect(end - 1);
-        QVERIFY2(std::abs(after.x() - before.x()) <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(before.x()).arg(after.x())));
-        QCOMPARE(after.y(), before.y());
-
-        TextView atOnce(std::make_shared<DocumentModel>());
-        atOnce.resize(m_view->size());
-        atOnce.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
-        atOnce.document().load(m_view->document().text().snapshot());
-        atOnce.setSelection(end, end);
-        atOnce.settleAllRows();
-        atOnce.ensureCaretVisible();
-        for (const qsizetype at : {qsizetype(5), end / 2, end - 1}) {
-            m_view->setSelection(at, at);
-            m_view->ensureCaretVisible();
-            atOnce.setSelection(at, at);
-            atOnce.ensureCaretVisible();
-            QCOMPARE(m_view->characterRect(at).x() + m_view->horizontalScrollBar()->value(),
-                     atOnce.characterRect(at).x() + atOnce.horizontalScrollBar()->value());
+        const qsizetype middle = narrow + unit.size() * 4000;
+        m_view->setSelection(middle, middle);
+        m_view->ensureCaretVisible();
+        const int unitWidth = m_view->characterRect(middle + unit.size()).x() - m_view->characterRect(middle).x();
+        QCOMPARE_GT(unitWidth, 0);
+        // Over more than two pieces' worth, a unit at a time.
+        for (qsizetype at = middle; at < middle + 2500; at += unit.size()) {
+            const int width = m_view->characterRect(at + unit.size()).x() - m_view->characterRect(at).x();
+            QVERIFY2(std::abs(width - unitWidth) <= 1, qPrintable(QStringLiteral("%1: %2, not %3").arg(at).arg(width).arg(unitWidth)));
         }
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pointAt(middle + 3) - QPoint(1, 0));
+        QCOMPARE(m_view->caret(), middle + 3);
     }
 
     // A long line holds layouts for the pieces used last only, not for
